@@ -1,0 +1,45 @@
+#pragma once
+// Loads resources by path from the assets folder. Parsed resources are cached
+// by path for the run, so two loads of one path share one object (materials are
+// shared that way). A missing file, or one of another kind, yields nullptr; a
+// malformed JSON file logs an error naming the file, the line and the problem.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/resources/Resource.h"
+
+namespace ink {
+
+class GameObject;
+class Transform;
+
+class Resources {
+public:
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& root();
+
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(LoadAny(path));
+    }
+    static std::shared_ptr<Resource> LoadAny(std::string_view path);
+    // Number of Load requests so far (cached or not), for tests of callers that must
+    // ask every time.
+    static uint64_t requestCount();
+    static void ClearCache();
+    // Parses a template tree from JSON (for tests and generated content). `where`
+    // names the source in errors.
+    static std::shared_ptr<Prefab> PrefabFromJson(const nlohmann::json& j, const std::string& where);
+};
+
+// Makes a copy of a template's tree in the current world. The root is placed at
+// `position` with `rotation` (world values) under `parent` when given. Awake and
+// OnEnable run once the whole tree exists and its fields are read.
+GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+// Keeps the template's own root placement.
+GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+GameObject* InstantiateDesc(const ObjectDesc& desc, Transform* parent, const std::string& where);
+
+}  // namespace ink

@@ -1,0 +1,78 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/scene/World.h"
+
+namespace ink {
+
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name) { return World::Current().CreateObject(std::move(name)); }
+
+GameObject* GameObject::Find(std::string_view name) { return World::Current().FindObjectByName(name); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    OnHierarchyActiveMaybeChanged(wasActive);
+}
+
+void GameObject::OnHierarchyActiveMaybeChanged(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now != wasActive) PropagateActivation(now);
+}
+
+void GameObject::WakeComponent(Component& c) {
+    if (destroyPending() || c.destroyPending()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enableNotified_ && activeInHierarchy() && !c.destroyPending()) {
+        c.enableNotified_ = true;
+        c.OnEnable();
+        if (!c.started_ && !c.inStartQueue_) {
+            c.inStartQueue_ = true;
+            world_.startQueue_.push_back(c.id());
+        }
+    }
+}
+
+void GameObject::PropagateActivation(bool nowActive) {
+    if (world_.awakeSuspended()) return;
+    // Components by index: a callback may add components (they are woken by Attach).
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (nowActive) {
+            WakeComponent(c);
+        } else if (c.enableNotified_) {
+            c.enableNotified_ = false;
+            c.OnDisable();
+        }
+        if (activeInHierarchy() != nowActive) return;  // a callback changed it back
+    }
+    for (size_t i = 0; i < transform_.children_.size(); ++i) {
+        GameObject& child = transform_.children_[i]->gameObject();
+        if (child.activeSelf_) child.PropagateActivation(nowActive);
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents) {
+    Component& c = *component;
+    c.owner_ = this;
+    c.wantsUpdate_ = wantsUpdate;
+    c.wantsPhysicsEvents_ = wantsPhysicsEvents;
+    components_.push_back(std::move(component));
+    world_.RegisterComponent(c);
+    if (!world_.awakeSuspended() && activeInHierarchy()) WakeComponent(c);
+}
+
+}  // namespace ink

@@ -1,0 +1,110 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and components.
+// Objects are owned by their World; game code keeps Ref<GameObject> handles to
+// objects that may be destroyed, raw pointers only within a frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace ink {
+
+class World;
+
+class GameObject : public Object {
+public:
+    // A new active object at the root of the current world.
+    static GameObject* Create(std::string name = "GameObject");
+    // Finds an active object by name anywhere in the current world (slow; for set-up).
+    static GameObject* Find(std::string_view name);
+
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+    void SetDontDestroyOnLoad(bool keep) { dontDestroyOnLoad_ = keep; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    World& world() const { return world_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c), kOverridesUpdate<T>, kOverridesPhysicsEvents<T>);
+        return raw;
+    }
+    // The first component that is a T (or derives from T), or nullptr.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+    }
+    // Depth-first over this object and its descendants, in child order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* c : transform_.children())
+            if (T* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        GetComponents<T>(out);
+        for (Transform* c : transform_.children()) c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Adds a component made elsewhere (the template registry uses this).
+    void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents);
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject(World& world, std::string name);
+    // Runs Awake/OnEnable/OnDisable after a change that may have changed activeInHierarchy.
+    void OnHierarchyActiveMaybeChanged(bool wasActive);
+    void PropagateActivation(bool nowActive);
+    void WakeComponent(Component& c);
+
+    World& world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool dontDestroyOnLoad_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    size_t worldIndex_ = 0;  // position in World::objects_
+};
+
+// Deferred destroy: the object or component is removed at the end of the frame;
+// until then it still works. Destroying an object destroys its descendants.
+void Destroy(Object* object);
+inline void Destroy(GameObject& object) { Destroy(&object); }
+void DestroyImmediate(Object* object);
+
+}  // namespace ink

@@ -1,0 +1,57 @@
+#include "engine/scene/Object.h"
+
+#include <vector>
+
+namespace ink {
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct Registry {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is the none handle
+    std::vector<uint32_t> freeSlots;
+    size_t live = 0;
+};
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+Object::Object() {
+    Registry& r = Reg();
+    uint32_t slot;
+    if (!r.freeSlots.empty()) {
+        slot = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(r.slots.size());
+        r.slots.push_back({});
+    }
+    r.slots[slot].object = this;
+    id_ = {slot, r.slots[slot].generation};
+    ++r.live;
+}
+
+Object::~Object() {
+    Registry& r = Reg();
+    Slot& s = r.slots[id_.slot];
+    s.object = nullptr;
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    r.freeSlots.push_back(id_.slot);
+    --r.live;
+}
+
+Object* Object::Resolve(ObjectId id) {
+    if (!id) return nullptr;
+    Registry& r = Reg();
+    if (id.slot >= r.slots.size()) return nullptr;
+    const Slot& s = r.slots[id.slot];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+size_t Object::LiveCount() { return Reg().live; }
+
+}  // namespace ink

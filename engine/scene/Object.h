@@ -1,0 +1,70 @@
+#pragma once
+// Base of everything that lives in the scene (scene objects and components), and
+// the generational handles that refer to them. A handle to a destroyed object
+// reads as none; it never dangles. Slot 0 is never used, so a zero handle is none.
+#include <cstdint>
+#include <functional>
+
+namespace ink {
+
+class Object;
+void DestroyImmediate(Object* object);
+
+struct ObjectId {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return slot != 0; }
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    // True between the Destroy() call and the end-of-frame removal.
+    bool destroyPending() const { return destroyPending_; }
+
+    // Looks up a live object; none when the id is zero or its object is gone.
+    static Object* Resolve(ObjectId id);
+    // Number of live objects (for tests and leak checks).
+    static size_t LiveCount();
+
+private:
+    friend class World;
+    friend void DestroyImmediate(Object*);
+    ObjectId id_;
+    bool destroyPending_ = false;
+};
+
+// A typed handle. `get()` returns the object, or nullptr once it is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const T* object) : id_(object ? object->id() : ObjectId{}) {}
+    T* get() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    void reset() { id_ = {}; }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace ink
+
+template <>
+struct std::hash<ink::ObjectId> {
+    size_t operator()(const ink::ObjectId& id) const noexcept {
+        return std::hash<uint64_t>()((static_cast<uint64_t>(id.generation) << 32) | id.slot);
+    }
+};

@@ -1,0 +1,203 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+namespace ink {
+namespace {
+uint64_t NextVersion() {
+    static uint64_t v = 0;
+    return ++v;
+}
+Vec3 SafeDiv(const Vec3& a, const Vec3& b) {
+    auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+void Transform::MarkDirty() {
+    // Already dirty implies the whole subtree is dirty: the cache is rebuilt top-down.
+    uint64_t v = NextVersion();
+    version_ = v;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    if (parent_) {
+        parent_->UpdateWorld();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldRotation_ = localRotation_;
+        worldPosition_ = localPosition_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+Vec3 Transform::position() const {
+    UpdateWorld();
+    return worldPosition_;
+}
+Quat Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    if (parent_) {
+        localPosition_ = parent_->InverseTransformPoint(p);
+    } else {
+        localPosition_ = p;
+    }
+    MarkDirty();
+}
+
+void Transform::SetRotation(const Quat& q) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
+    Vec3 d = worldPoint - position();
+    if (glm::length(d) < 1e-6f) return;
+    SetRotation(math::LookRotation(d, up));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    UpdateWorld();
+    return worldPosition_ + worldRotation_ * (worldScale_ * local);
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    UpdateWorld();
+    return SafeDiv(glm::inverse(worldRotation_) * (world - worldPosition_), worldScale_);
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    Mat4 m = glm::mat4_cast(worldRotation_);
+    m[0] *= worldScale_.x;
+    m[1] *= worldScale_.y;
+    m[2] *= worldScale_.z;
+    m[3] = Vec4(worldPosition_, 1.0f);
+    return m;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+void Transform::DetachFromParent() {
+    std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.world().roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) list.erase(it);
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->IsChildOf(*this))) return;  // no cycles
+    bool wasActive = owner_.activeInHierarchy();
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        owner_.world().roots_.push_back(this);
+    }
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(wp);
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+            localScale_ = SafeDiv(ws, parent_->lossyScale());
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    MarkDirty();
+    owner_.OnHierarchyActiveMaybeChanged(wasActive);
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.world().roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<Transform*>& list = parent_ ? parent_->children_ : owner_.world().roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_) {
+            if (c->owner_.name() == name) {
+                next = c;
+                break;
+            }
+        }
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* p = this; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+}  // namespace ink

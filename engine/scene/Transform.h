@@ -1,0 +1,93 @@
+#pragma once
+// Placement of a scene object in the hierarchy: local position, rotation and
+// scale relative to the parent, world values derived and cached. Every change
+// bumps `version()` on the transform and its descendants, so systems that mirror
+// transforms (physics bodies, renderers) can tell game-code moves from their own.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace ink {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    // Local values.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+    void SetLocalScale(const Vec3& s);
+
+    // World values.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(math::Euler(degrees)); }
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(const Vec3& localEulerDegrees) { SetLocalRotation(localRotation_ * math::Euler(localEulerDegrees)); }
+    void LookAt(const Vec3& worldPoint, const Vec3& up = Vec3(0, 1, 0));
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Mat4 localToWorldMatrix() const;
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // With worldPositionStays the world placement is kept (local values are
+    // recomputed); otherwise the local values are kept. nullptr moves to the root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // A direct child by name, or a descendant by a "a/b/c" path of names.
+    Transform* Find(std::string_view nameOrPath) const;
+    bool IsChildOf(const Transform& other) const;
+    Transform& root();
+
+    uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void MarkDirty();
+    void UpdateWorld() const;
+    void DetachFromParent();
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_ = math::Identity();
+    Vec3 localScale_{1, 1, 1};
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable Quat worldRotation_ = math::Identity();
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool dirty_ = false;
+    uint64_t version_ = 0;
+};
+
+}  // namespace ink

@@ -1,0 +1,185 @@
+#include "engine/time/RoutineScheduler.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
+
+namespace ink {
+namespace {
+RoutineScheduler* g_current = nullptr;
+// Waits that end on an exact multiple of the frame time must not slip a frame
+// because of rounding in the accumulated clock.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+namespace detail {
+void BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds) {
+    RoutineState* root = h.promise().root;
+    if (!root) {
+        std::fprintf(stderr, "a routine waited without being started on a routine runner\n");
+        std::terminate();
+    }
+    root->leaf = h;
+    root->wait = kind;
+    root->waitFrame = Time::frameCount();
+    root->waitStart = kind == WaitKind::Unscaled ? Time::unscaledTime() : Time::time();
+    root->waitSeconds = seconds;
+}
+}  // namespace detail
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
+    promise_type& p = handle_.promise();
+    p.root = parent.promise().root;
+    handle_.resume();
+    if (handle_.done()) return false;  // finished without waiting: the caller goes on at once
+    p.continuation = parent;
+    return true;
+}
+
+void Routine::await_resume() {
+    if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+}
+
+RoutineScheduler::RoutineScheduler() {
+    if (!g_current) g_current = this;
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+void RoutineScheduler::MakeCurrent() { g_current = this; }
+
+RoutineScheduler& RoutineScheduler::Current() {
+    if (!g_current) {
+        static RoutineScheduler fallback;
+        g_current = &fallback;
+    }
+    return *g_current;
+}
+
+static void ReportFailure(const std::string& name, Routine::Handle top) {
+    if (!top || !top.promise().error) return;
+    try {
+        std::rethrow_exception(top.promise().error);
+    } catch (const std::exception& ex) {
+        Log::Error("routine " + (name.empty() ? std::string("(unnamed)") : name) + " failed: " + ex.what());
+    } catch (...) {
+        Log::Error("routine " + (name.empty() ? std::string("(unnamed)") : name) + " failed");
+    }
+}
+
+RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine, std::string name) {
+    if (!routine.valid() || routine.done()) return {};
+    auto entry = std::make_unique<Entry>();
+    entry->id = nextId_++;
+    entry->owner = owner;
+    entry->name = std::move(name);
+    entry->top = routine.release();
+    entry->top.promise().root = &entry->state;
+    entry->state.leaf = entry->top;
+    Entry& e = *entry;
+    entries_.push_back(std::move(entry));
+    RoutineHandle handle{e.id};
+    Resume(e);
+    if (!ticking_) Compact();
+    return handle;
+}
+
+void RoutineScheduler::Resume(Entry& e) {
+    if (e.stopped || !e.top) return;
+    e.state.wait = WaitKind::None;
+    std::coroutine_handle<> leaf = e.state.leaf;
+    ++ticking_;
+    leaf.resume();
+    --ticking_;
+    if (e.top.done()) {
+        ReportFailure(e.name, e.top);
+        e.stopped = true;
+    }
+}
+
+bool RoutineScheduler::Ready(const Entry& e) const {
+    if (e.stopped || !e.top || e.top.done()) return false;
+    if (Time::frameCount() <= e.state.waitFrame) return false;
+    switch (e.state.wait) {
+        case WaitKind::None: return false;
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Scaled: return Time::time() - e.state.waitStart + kTimeEpsilon >= e.state.waitSeconds;
+        case WaitKind::Unscaled:
+            return Time::unscaledTime() - e.state.waitStart + kTimeEpsilon >= e.state.waitSeconds;
+    }
+    return false;
+}
+
+void RoutineScheduler::Tick() {
+    ++ticking_;
+    size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Entry& e = *entries_[i];
+        if (e.owner && !Object::Resolve(e.owner)) {
+            e.stopped = true;  // its runner is gone
+            continue;
+        }
+        if (Ready(e)) Resume(e);
+    }
+    --ticking_;
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (ticking_) return;
+    // Destroying a frame can run destructors that start or stop routines: take the
+    // finished entries out first, then destroy them.
+    std::vector<std::unique_ptr<Entry>> finished;
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; });
+    for (auto it = keep; it != entries_.end(); ++it) finished.push_back(std::move(*it));
+    entries_.erase(keep, entries_.end());
+    for (auto& e : finished)
+        if (e->top) e->top.destroy();
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    for (auto& e : entries_)
+        if (e->id == handle.id) e->stopped = true;
+    Compact();
+}
+
+void RoutineScheduler::StopByCoroutine(ObjectId owner, void* address) {
+    for (auto& e : entries_)
+        if (e->owner == owner && e->top && e->top.address() == address) e->stopped = true;
+    Compact();
+}
+
+void RoutineScheduler::StopByName(ObjectId owner, const std::string& name) {
+    for (auto& e : entries_)
+        if (e->owner == owner && e->name == name) e->stopped = true;
+    Compact();
+}
+
+void RoutineScheduler::StopAll(ObjectId owner) {
+    for (auto& e : entries_)
+        if (e->owner == owner) e->stopped = true;
+    Compact();
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->id == handle.id && !e->stopped; });
+}
+
+size_t RoutineScheduler::runningCount() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
+}
+
+void RoutineScheduler::Clear() {
+    for (auto& e : entries_) e->stopped = true;
+    int saved = ticking_;
+    ticking_ = 0;
+    Compact();
+    ticking_ = saved;
+}
+
+}  // namespace ink

@@ -1,0 +1,66 @@
+#pragma once
+// Runs the routines of every runner, once per frame after the Update pass.
+// Owned by the Engine; RoutineRunner components start and stop through it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/time/Routine.h"
+
+namespace ink {
+
+// Identifies one started routine; zero is none.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(const RoutineHandle&, const RoutineHandle&) = default;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    static RoutineScheduler& Current();
+    void MakeCurrent();
+
+    // Runs `routine` at once up to its first wait. A routine that finishes inside
+    // the call is not kept; its handle is still returned (and stopping it does nothing).
+    RoutineHandle Start(ObjectId owner, Routine routine, std::string name = {});
+    void Stop(RoutineHandle handle);
+    // Stops the routine whose top-level coroutine is `handle` (the routine object a
+    // caller kept before starting it); see RoutineRunner::StopRoutine.
+    void StopByCoroutine(ObjectId owner, void* coroutineAddress);
+    void StopByName(ObjectId owner, const std::string& name);
+    void StopAll(ObjectId owner);
+    bool IsRunning(RoutineHandle handle) const;
+    size_t runningCount() const;
+
+    // Resumes every routine whose wait is over. Routines started during the pass
+    // are first resumed on the next pass.
+    void Tick();
+    // Destroys every routine frame.
+    void Clear();
+
+private:
+    struct Entry {
+        uint64_t id;
+        ObjectId owner;
+        std::string name;
+        Routine::Handle top;
+        RoutineState state;
+        bool stopped = false;
+    };
+    bool Ready(const Entry& e) const;
+    void Resume(Entry& e);
+    void Compact();
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    uint64_t nextId_ = 1;
+    int ticking_ = 0;
+};
+
+}  // namespace ink
