@@ -23,7 +23,7 @@ void BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, do
     }
     root->leaf = h;
     root->wait = kind;
-    root->waitFrame = Time::frameCount();
+    root->waitFrame = Time::frameSerial();
     root->waitStart = kind == WaitKind::Unscaled ? Time::unscaledTime() : Time::time();
     root->waitSeconds = seconds;
 }
@@ -104,7 +104,7 @@ void RoutineScheduler::Resume(Entry& e) {
 
 bool RoutineScheduler::Ready(const Entry& e) const {
     if (e.stopped || !e.top || e.top.done()) return false;
-    if (Time::frameCount() <= e.state.waitFrame) return false;
+    if (Time::frameSerial() <= e.state.waitFrame) return false;
     switch (e.state.wait) {
         case WaitKind::None: return false;
         case WaitKind::NextFrame: return true;

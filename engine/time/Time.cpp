@@ -10,6 +10,7 @@ void Time::BeginFrame(float unscaledDt) {
     s_.deltaTime = unscaledDt * s_.timeScale;
     s_.unscaledTime += unscaledDt;
     s_.time += s_.deltaTime;
+    ++s_.frameSerial;
 }
 
 void Time::Reset() { s_ = State{}; }

@@ -16,6 +16,9 @@ public:
     // A negative scale is treated as 0.
     static void SetTimeScale(float scale) { s_.timeScale = scale < 0 ? 0 : scale; }
     static int64_t frameCount() { return s_.frameCount; }
+    // Frames begun so far (0 before the first frame, 1 during it): tells apart work
+    // scheduled before the first frame from work scheduled during it.
+    static int64_t frameSerial() { return s_.frameSerial; }
     static constexpr float kFixedDeltaTime = 0.02f;  // physics step, seconds
     static float fixedDeltaTime() { return kFixedDeltaTime; }
 
@@ -42,6 +45,7 @@ private:
         double unscaledTime = 0;
         float timeScale = 1;
         int64_t frameCount = 0;
+        int64_t frameSerial = 0;
         int targetFrameRate = -1;
         int sleepTimeout = kSystemSetting;
     };

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+using namespace ink;
+
+namespace {
+
+// Records the lifecycle calls of every instance into one shared list.
+struct Recorder : Component {
+    static std::vector<std::string>& log() {
+        static std::vector<std::string> l;
+        return l;
+    }
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void Awake() override { log().push_back(tag + ":Awake"); }
+    void OnEnable() override { log().push_back(tag + ":OnEnable"); }
+    void OnDisable() override { log().push_back(tag + ":OnDisable"); }
+    void Start() override { log().push_back(tag + ":Start"); }
+    void Update() override { log().push_back(tag + ":Update"); }
+    void OnDestroy() override { log().push_back(tag + ":OnDestroy"); }
+};
+
+struct Plain : Component {};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::log().clear(); }
+    void Frame() { engine.RunFrame(1.0f / 60.0f); }
+    Engine engine;
+};
+
+TEST_F(SceneTest, HandlesReadAsNoneOnceTheObjectIsDestroyedAtTheEndOfTheFrame) {
+    GameObject* go = GameObject::Create("doomed");
+    auto* comp = go->AddComponent<Plain>();
+    Ref<GameObject> ref(go);
+    Ref<Plain> compRef(comp);
+    Destroy(go);
+    EXPECT_TRUE(ref) << "a destroy is deferred to the end of the frame";
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(compRef);
+    // A new object may reuse the slot; the old handle must still be none.
+    GameObject* other = GameObject::Create("other");
+    EXPECT_FALSE(ref);
+    EXPECT_NE(ref.get(), other);
+}
+
+TEST_F(SceneTest, LifecycleRunsAwakeEnableStartUpdateInFrameOrder) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Recorder>("a");
+    EXPECT_EQ(Recorder::log(), (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    Frame();
+    Frame();
+    EXPECT_EQ(Recorder::log(), (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:Update"}));
+    Recorder::log().clear();
+    go->SetActive(false);
+    Frame();
+    go->SetActive(true);
+    Destroy(go);
+    Frame();
+    EXPECT_EQ(Recorder::log(),
+              (std::vector<std::string>{"a:OnDisable", "a:OnEnable", "a:Update", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(SceneTest, ComponentsOnInactiveObjectsWakeWhenTheObjectFirstBecomesActive) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child");
+    child->transform().SetParent(&parent->transform());
+    child->AddComponent<Recorder>("c");
+    EXPECT_TRUE(Recorder::log().empty());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(Recorder::log(), (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+}
+
+TEST_F(SceneTest, DisabledComponentGetsNoStartOrUpdateUntilEnabled) {
+    GameObject* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>("a");
+    r->SetEnabled(false);
+    Frame();
+    r->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(Recorder::log(),
+              (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnEnable", "a:Start", "a:Update"}));
+}
+
+TEST_F(SceneTest, ParentingKeepsWorldPlacementOrLocalValues) {
+    GameObject* p = GameObject::Create("p");
+    p->transform().SetPosition({10, 0, 0});
+    p->transform().SetLocalEulerAngles({0, 90, 0});
+    p->transform().SetLocalScale({2, 2, 2});
+
+    GameObject* a = GameObject::Create("a");
+    a->transform().SetPosition({10, 0, 5});
+    a->transform().SetParent(&p->transform(), true);
+    Vec3 wp = a->transform().position();
+    EXPECT_NEAR(wp.x, 10, 1e-4);
+    EXPECT_NEAR(wp.z, 5, 1e-4);
+    EXPECT_NEAR(a->transform().lossyScale().x, 1, 1e-4);
+
+    GameObject* b = GameObject::Create("b");
+    b->transform().SetLocalPosition({0, 0, 1});
+    b->transform().SetParent(&p->transform(), false);
+    // Local (0,0,1) under a parent turned 90 degrees about y and scaled 2: world (12, 0, 0).
+    Vec3 bp = b->transform().position();
+    EXPECT_NEAR(bp.x, 12, 1e-4);
+    EXPECT_NEAR(bp.z, 0, 1e-4);
+    Vec3 back = p->transform().InverseTransformPoint(bp);
+    EXPECT_NEAR(back.z, 1, 1e-4);
+}
+
+TEST_F(SceneTest, FindLooksUpDirectChildrenAndSlashPaths) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    GameObject* deepB = GameObject::Create("b");
+    a->transform().SetParent(&root->transform());
+    b->transform().SetParent(&root->transform());
+    deepB->transform().SetParent(&a->transform());
+    EXPECT_EQ(root->transform().Find("b"), &b->transform());
+    EXPECT_EQ(root->transform().Find("a/b"), &deepB->transform());
+    EXPECT_EQ(root->transform().Find("a/c"), nullptr);
+    EXPECT_EQ(root->transform().Find("c"), nullptr);
+    EXPECT_EQ(root->transform().Find(""), nullptr);
+}
+
+TEST_F(SceneTest, SiblingIndexReordersChildren) {
+    GameObject* root = GameObject::Create("root");
+    std::vector<GameObject*> kids;
+    for (const char* n : {"x", "y", "z"}) {
+        kids.push_back(GameObject::Create(n));
+        kids.back()->transform().SetParent(&root->transform());
+    }
+    kids[2]->transform().SetAsFirstSibling();
+    EXPECT_EQ(root->transform().GetChild(0), &kids[2]->transform());
+    EXPECT_EQ(kids[0]->transform().GetSiblingIndex(), 1);
+    kids[2]->transform().SetAsLastSibling();
+    EXPECT_EQ(root->transform().GetChild(2), &kids[2]->transform());
+}
+
+TEST_F(SceneTest, DestroyingAParentDestroysItsChildrenAndSceneLoadKeepsSurvivors) {
+    GameObject* p = GameObject::Create("p");
+    GameObject* c = GameObject::Create("c");
+    c->transform().SetParent(&p->transform());
+    GameObject* keep = GameObject::Create("keep");
+    keep->SetDontDestroyOnLoad(true);
+    Ref<GameObject> cref(c), kref(keep);
+    engine.world().DestroySceneObjects();
+    EXPECT_FALSE(cref);
+    EXPECT_TRUE(kref);
+}
+
+TEST_F(SceneTest, GetComponentFindsBaseTypesAndRemovedComponentsGoAtFrameEnd) {
+    GameObject* go = GameObject::Create("a");
+    auto* r = go->AddComponent<Recorder>("a");
+    EXPECT_EQ(go->GetComponent<Component>(), r);
+    Destroy(r);
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr) << "a component pending destruction is not found";
+    Frame();
+    EXPECT_TRUE(go->components().empty());
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void Update() override {
+            if (!done) {
+                done = true;
+                gameObject().AddComponent<Recorder>("late");
+            }
+        }
+    };
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Spawner>();
+    Frame();
+    EXPECT_EQ(Recorder::log(), (std::vector<std::string>{"late:Awake", "late:OnEnable"}));
+    Frame();
+    EXPECT_EQ(Recorder::log().back(), "late:Update");
+    EXPECT_EQ(Recorder::log()[2], "late:Start");
+}
+
+}  // namespace
