@@ -11,4 +11,8 @@ int AudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
 void AudioDevice::Stop(int channel) {
     if (g_backend && channel >= 0) g_backend->Stop(channel);
 }
+float AudioDevice::Length(const AudioClip& clip) {
+    if (clip.length > 0 || !g_backend) return clip.length;
+    return g_backend->Length(clip);
+}
 }  // namespace ink

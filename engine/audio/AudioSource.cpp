@@ -43,7 +43,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 bool AudioSource::isPlaying() const {
     if (startedAt_ < 0 || !clip) return false;
     if (loop) return true;
-    return Time::unscaledTime() - startedAt_ < clip->length;
+    return Time::unscaledTime() - startedAt_ < AudioDevice::Length(*clip);
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -3,6 +3,15 @@
 // one SQLite file in the data folder. Values written in one run read back in the
 // next. A file that is not a database, or is damaged, is renamed aside with a
 // timestamp (a warning names both paths) and the game starts on an empty store.
+//
+// Types: a key holds the type it was last written with, and a read of another
+// type returns the default (an int key read with GetFloat gives the default, as
+// engine stores usually do). Floats are kept as doubles, so a float reads back
+// exactly; a NaN is stored by SQLite as NULL and so reads as the default.
+//
+// Every write is committed at once (WAL, synchronous=NORMAL): nothing is lost
+// when the process ends without Close. A failing read or write logs an error
+// naming the store file and returns the default; it never throws.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,12 +21,20 @@ namespace ink {
 
 class Store {
 public:
-    // Opens (creating when missing) the store file "<dataDir>/store.db". Until Open
-    // succeeds the store works in memory only.
+    // Opens (creating when missing) the store file "<dataDir>/store.db", creating
+    // dataDir too. Until Open succeeds the store works in memory only, and what
+    // was written there is not carried into the file. Returns false, with an error
+    // naming the folder or file, when the file cannot be used; the store then stays
+    // in memory. A damaged file is set aside as "<file>.damaged-<YYYYmmdd-HHMMSS>"
+    // and Open goes on with a fresh file (and returns true).
     static bool Open(const std::filesystem::path& dataDir);
+    // Closes the file (its WAL is folded into it); the store is in memory again, empty.
     static void Close();
-    // The platform's per-user data folder for the game (e.g. ~/.local/share/inklegion).
+    // The platform's per-user data folder for the game, created when missing:
+    // $XDG_DATA_HOME/inklegion, else ~/.local/share/inklegion.
     static std::filesystem::path DefaultDataDir();
+    // The open store file, or empty while the store is in memory.
+    static const std::filesystem::path& file();
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0);

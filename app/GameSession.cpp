@@ -1,0 +1,80 @@
+#include "app/GameSession.h"
+
+#include "app/Platform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/SceneManager.h"
+#include "engine/services/Analytics.h"
+#include "engine/store/Store.h"
+#include "engine/time/Time.h"
+#include "src/framework/GameStateMgr.h"
+
+namespace inkapp {
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() {
+    trace_.Detach();
+    engine_.reset();
+    ink::Store::Close();
+}
+
+int64_t GameSession::frame() const { return ink::Time::frameCount(); }
+
+bool GameSession::Boot(const SessionOptions& options, std::string& error) {
+    options_ = options;
+    if (!options_.traceFile.empty() && !trace_.OpenFile(options_.traceFile, error)) return false;
+    trace_.KeepInMemory(options_.traceInMemory);
+
+    engine_ = std::make_unique<ink::Engine>();
+    ink::Resources::SetRoot(options_.assets);
+    ink::Random::InitState(options_.seed);
+    std::filesystem::path data = options_.dataDir.empty() ? ink::Store::DefaultDataDir() : options_.dataDir;
+    if (trace_.active()) trace_.Attach();
+    ink::Store::Open(data);  // on failure it logs why and the run goes on in memory
+    ink::Analytics::SetLogFolder(data);
+    Platform::RegisterComponents();
+
+    // The first scene holds the Launch object, which starts everything on its first frame.
+    if (!ink::SceneManager::LoadScene(options_.firstScene)) {
+        error = "the first scene \"Scenes/" + options_.firstScene + "\" is missing from " + options_.assets.string();
+        return false;
+    }
+    return true;
+}
+
+void GameSession::Step(float dt) {
+    if (options_.input) options_.input->ApplyDue(ink::Time::frameCount(), runTime_ + dt);
+    runTime_ += dt;
+    engine_->RunFrame(dt);
+    if (options_.snapshotEvery > 0 && trace_.active() && ink::Time::frameCount() % options_.snapshotEvery == 0)
+        WriteSnapshot();
+}
+
+void GameSession::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step(kHeadlessFrameTime);
+}
+
+nlohmann::ordered_json GameSession::Snapshot() const {
+    nlohmann::ordered_json s = TraceHeader("snapshot");
+    s["state"] = GameStateName(GameStateMgr::Instance().curState);
+    // Filled in as the level, army, opposition and economy managers exist.
+    for (const char* field : {"layout", "levelCounter", "phase", "phases", "soldiers", "enemies", "gold", "kingHP",
+                              "bossHP", "over", "succeeded"})
+        s[field] = nullptr;
+    return s;
+}
+
+void GameSession::WriteSnapshot() { trace_.Write(Snapshot()); }
+
+void GameSession::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (trace_.active()) WriteSnapshot();
+    engine_->Quit();
+    trace_.Flush();
+}
+
+}  // namespace inkapp

@@ -1,0 +1,163 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Platform.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace inkapp {
+namespace {
+
+bool IsNumber(const nlohmann::json& j) { return j.is_number(); }
+
+bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!IsNumber(j[i])) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
+    steps_.clear();
+    next_ = 0;
+    if (!script.is_array()) {
+        error = "the script must be a JSON array of steps";
+        return false;
+    }
+    int index = 0;
+    for (const auto& j : script) {
+        ++index;
+        auto fail = [&](const std::string& what) {
+            error = "step " + std::to_string(index) + ": " + what;
+            return false;
+        };
+        if (!j.is_object()) return fail("is not an object");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            static const char* known[] = {"frame", "time", "do", "screen", "world", "button"};
+            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
+                return fail("unknown field \"" + it.key() + "\"");
+        }
+        InputStep s;
+        s.index = index;
+        bool hasFrame = j.contains("frame"), hasTime = j.contains("time");
+        if (hasFrame == hasTime) return fail("needs exactly one of \"frame\" and \"time\"");
+        if (hasFrame) {
+            if (!j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
+                return fail("field \"frame\": expected a frame number 0 or more");
+            s.frame = j["frame"].get<int64_t>();
+        } else {
+            if (!IsNumber(j["time"]) || j["time"].get<double>() < 0)
+                return fail("field \"time\": expected seconds 0 or more");
+            s.time = j["time"].get<double>();
+        }
+        if (!j.contains("do") || !j["do"].is_string())
+            return fail("field \"do\": expected \"down\", \"move\", \"up\", \"tap\" or \"click\"");
+        std::string action = j["do"].get<std::string>();
+        if (action == "down") s.action = InputStep::Action::Down;
+        else if (action == "move") s.action = InputStep::Action::Move;
+        else if (action == "up") s.action = InputStep::Action::Up;
+        else if (action == "tap") s.action = InputStep::Action::Tap;
+        else if (action == "click") s.action = InputStep::Action::Click;
+        else return fail("field \"do\": unknown action \"" + action + "\"");
+
+        if (s.action == InputStep::Action::Click) {
+            if (!j.contains("button") || !j["button"].is_string())
+                return fail("field \"button\": expected \"WindowName/path/to/button\"");
+            s.button = j["button"].get<std::string>();
+            if (s.button.find('/') == std::string::npos || s.button.front() == '/' || s.button.back() == '/')
+                return fail("field \"button\": expected \"WindowName/path/to/button\"");
+            if (j.contains("screen") || j.contains("world")) return fail("a click names a button, not a point");
+        } else {
+            bool hasScreen = j.contains("screen"), hasWorld = j.contains("world");
+            if (hasScreen == hasWorld) return fail("needs exactly one of \"screen\" and \"world\"");
+            if (hasScreen) {
+                float v[2];
+                if (!ReadVec(j["screen"], 2, v)) return fail("field \"screen\": expected [x, y]");
+                s.screen = ink::Vec2(v[0], v[1]);
+            } else {
+                float v[3];
+                if (!ReadVec(j["world"], 3, v)) return fail("field \"world\": expected [x, y, z]");
+                s.world = ink::Vec3(v[0], v[1], v[2]);
+            }
+            if (j.contains("button")) return fail("field \"button\" belongs to a click");
+        }
+        steps_.push_back(std::move(s));
+    }
+    applied_.assign(steps_.size(), false);
+    return true;
+}
+
+bool InputScript::Load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read input script " + file.string();
+        return false;
+    }
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& ex) {
+        error = "input script " + file.string() + " is not valid JSON: " + ex.what();
+        return false;
+    }
+    std::string why;
+    if (!Parse(j, why)) {
+        error = "input script " + file.string() + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+void InputScript::ApplyDue(int64_t frameIndex, double runTime) {
+    // Each step runs once, on the first frame it is due; steps due on the same
+    // frame run in the written order.
+    for (size_t i = next_; i < steps_.size(); ++i) {
+        const InputStep& s = steps_[i];
+        if (applied_[i]) continue;
+        bool due = s.frame ? *s.frame <= frameIndex : *s.time <= runTime + 1e-9;
+        if (!due) continue;
+        applied_[i] = true;
+        Apply(s);
+    }
+    while (next_ < steps_.size() && applied_[next_]) ++next_;
+}
+
+void InputScript::Apply(const InputStep& s) {
+    using ink::Input;
+    if (s.action == InputStep::Action::Click) {
+        std::string error;
+        if (!Platform::ClickButton(s.button, error))
+            ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+        return;
+    }
+    ink::Vec2 p;
+    if (s.screen) {
+        p = *s.screen;
+    } else {
+        std::string error;
+        if (!Platform::WorldToScreen(*s.world, p, error)) {
+            ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+            return;
+        }
+    }
+    switch (s.action) {
+        case InputStep::Action::Down: Input::Queue(Input::EventKind::Down, p); break;
+        case InputStep::Action::Move: Input::Queue(Input::EventKind::Move, p); break;
+        case InputStep::Action::Up: Input::Queue(Input::EventKind::Up, p); break;
+        case InputStep::Action::Tap:
+            Input::Queue(Input::EventKind::Down, p);
+            Input::Queue(Input::EventKind::Up, p);
+            break;
+        case InputStep::Action::Click: break;
+    }
+}
+
+}  // namespace inkapp

@@ -1,0 +1,38 @@
+#include "app/Platform.h"
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UIComponents.h"
+#include "engine/ui/UISystem.h"
+#include "src/framework/Launch.h"
+#include "src/support/SupportComponents.h"
+
+namespace inkapp {
+
+void Platform::RegisterComponents() {
+    ink::RegisterAudioComponents();
+    ink::RegisterAnimComponents();
+    ink::RegisterUIComponents();
+    RegisterFrameworkComponents();
+    RegisterSupportComponents();
+}
+
+bool Platform::WorldToScreen(const ink::Vec3& world, ink::Vec2& screen, std::string& error) {
+    ink::Camera* cam = ink::Camera::main();
+    if (!cam) {
+        error = "no main camera to project the world point through";
+        return false;
+    }
+    ink::Vec3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0) {
+        error = "the world point is behind the main camera";
+        return false;
+    }
+    screen = {s.x, s.y};
+    return true;
+}
+
+bool Platform::ClickButton(const std::string& path, std::string& error) { return ink::UI::ClickButtonAt(path, error); }
+
+}  // namespace inkapp

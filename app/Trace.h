@@ -1,0 +1,54 @@
+#pragma once
+// The run's trace: one JSON object per line, each with "f" (frame, from 0), "t"
+// (scaled game time, seconds) and "ev":
+//   "msg"       {"id": name, "args": [...]}   every post on the message bus
+//   "state"     {"from": name, "to": name}    every game-state switch
+//   "log"       {"level": "error"|"warning"|"info", "text": ...}
+//   "analytics" {"kind": "progression", "status", "progress"} or {"kind": "design", "name", "value"}
+//   "snapshot"  {"state", "layout", "levelCounter", "phase", "phases", "soldiers", "enemies",
+//                "gold", "kingHP", "bossHP", "over", "succeeded"}
+// Payload elements: ints and floats as numbers, bools, vectors as [x, y, z], enum
+// values by member name, scene objects as {"obj": name}, none as null.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace inkapp {
+
+class Trace {
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Writes to `file` (truncated). False with a reason when it cannot be opened.
+    bool OpenFile(const std::string& file, std::string& error);
+    // Also keeps every line in memory (tests read them).
+    void KeepInMemory(bool keep) { keep_ = keep; }
+    const std::vector<nlohmann::ordered_json>& lines() const { return memory_; }
+
+    // Hooks the bus, the state machine, the log and the analytics stand-in.
+    void Attach();
+    void Detach();
+
+    void Write(nlohmann::ordered_json line);
+    bool active() const { return file_ || keep_; }
+    void Flush();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool keep_ = false;
+    std::vector<nlohmann::ordered_json> memory_;
+    int logSink_ = 0;
+    int analyticsObserver_ = 0;
+    bool attached_ = false;
+};
+
+// The time stamp fields every line starts with.
+nlohmann::ordered_json TraceHeader(const char* ev);
+
+}  // namespace inkapp

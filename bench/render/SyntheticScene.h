@@ -1,0 +1,33 @@
+#pragma once
+// A battle-sized scene made of primitives, standing in for the game's content
+// when measuring and looking at the renderer: a portrait camera over a course,
+// a ground with walls and houses, gates with labels, a crowd of rigid-part
+// soldiers and a band of enemies on the same bone layout as the game's
+// characters, a drawn stroke and the drawing area's frame, a few effects, and a
+// HUD canvas (counts, a health bar, gold).
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace inkbench {
+
+struct SceneSize {
+    int soldiers = 2000;
+    int enemies = 70;
+};
+
+struct SyntheticScene {
+    std::vector<ink::GameObject*> soldiers;
+    std::vector<ink::GameObject*> enemies;
+    ink::GameObject* camera = nullptr;
+};
+
+// Builds the scene in the current engine's world. Registers the render and UI
+// component types and points Resources at `assets` (for fonts and shaders).
+SyntheticScene BuildSyntheticScene(const SceneSize& size, const char* assets);
+
+// Swings the characters' arms and legs as a walk cycle would at time t, so the
+// renderer sees moving bones every frame.
+void AnimateSyntheticScene(SyntheticScene& scene, float t);
+
+}  // namespace inkbench

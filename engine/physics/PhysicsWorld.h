@@ -1,0 +1,82 @@
+#pragma once
+// The physics of one running game: an engine system that owns the Bullet world
+// (in PhysicsImpl) and mirrors the scene's colliders, bodies and joints in it.
+// Get it with Engine::Current().System<PhysicsWorld>(); components register
+// themselves when they are enabled.
+//
+// Each fixed step (OnFixedStep, 0.02 s of scaled time), in this order:
+//  1. apply what changed since the last step: colliders, bodies and joints
+//     added, removed or edited; transforms moved by game code (dynamic bodies
+//     are placed there, kinematic ones move there during the step);
+//  2. one Bullet step, then the separation of upright crowds (Rigidbody.h);
+//  3. dynamic bodies write their pose to their transforms;
+//  4. trigger overlaps and new solid contacts are compared with the previous
+//     step's, and the events are delivered to the components of the objects
+//     involved, after Bullet has returned (never from inside its callbacks).
+//
+// Events (the Component hooks):
+//  - OnTriggerEnter on the first step a trigger and another collider overlap,
+//    OnTriggerStay on every later step while they do, OnTriggerExit on the first
+//    step they no longer do. Both sides hear them, each told the other collider.
+//  - OnCollisionEnter on the first step two solid colliders touch, to both sides.
+//  - A pair is considered only if at least one of its colliders belongs to a
+//    Rigidbody (kinematic counts): a soldier's reach sees static gates and coins,
+//    two static colliders never meet. Colliders of one body never meet.
+//  - Events go to the collider's object and, when the collider sits below its
+//    body's object, to the body's object too; within an object, to every enabled
+//    component that overrides a physics hook, in component order.
+//  - A collider that is disabled, deactivated or destroyed leaves its pairs
+//    silently: no exit. Enabled or activated again while overlapping, it gets an
+//    enter on the next step. The same holds when its trigger flag, its layer or
+//    its body changes.
+//  - Events are collected first and delivered after; a handler may destroy,
+//    deactivate or move anything. An event whose receiving component or collider
+//    has gone (or is disabled, or its object inactive) by the time its turn comes
+//    is dropped.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/runtime/Engine.h"
+
+namespace ink {
+
+class Collider;
+class Rigidbody;
+class ConfigurableJoint;
+struct RaycastHit;
+struct PhysicsImpl;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The current engine's physics world, created on first use; nullptr when no
+    // engine runs.
+    static PhysicsWorld* Current();
+
+    void OnFixedStep(float dt) override;
+
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit);
+
+    // Figures of the last step, for tests and benchmarks.
+    struct Stats {
+        int bodiesInWorld = 0;
+        int crowdPairs = 0;       // upright-crowd pairs within reach of each other
+        int triggerPairs = 0;     // trigger overlaps (each pair once)
+        int contactPairs = 0;     // touching solid collider pairs
+        int eventsDelivered = 0;  // component calls
+        int triggerEvents = 0;    // enters + exits of the step
+    };
+    const Stats& stats() const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class ConfigurableJoint;
+    friend struct PhysicsImpl;
+    std::unique_ptr<PhysicsImpl> impl_;
+};
+
+}  // namespace ink

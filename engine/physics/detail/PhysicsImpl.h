@@ -1,0 +1,269 @@
+#pragma once
+// Inside of PhysicsWorld: the Bullet objects and the records that mirror the
+// scene's colliders, bodies and joints. Only engine/physics includes this; the
+// rest of the code sees components, ids and event records.
+//
+// Records live in slot arrays and are referred to by index; a slot's generation
+// bumps when it is freed, and for colliders also when the collider's role
+// (trigger flag, layer, body) changes, so pair lists that still name an old
+// index and generation simply stop matching.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace ink {
+
+class Rigidbody;
+class ConfigurableJoint;
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// A collider's shape with the object's scale applied, in the collider's frame
+// (origin at the scaled centre, axes of the object).
+struct ScaledShape {
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
+    float radius = 0.5f;                 // sphere, capsule
+    float halfHeight = 0;                // capsule: half the length of its core segment
+    int axis = 1;                        // capsule
+    friend bool operator==(const ScaledShape&, const ScaledShape&) = default;
+};
+
+struct ColliderRec {
+    Collider* collider = nullptr;  // nullptr: free slot
+    uint32_t generation = 1;
+    bool dirty = true;  // attachment, role, shape and pose to recompute before the next step
+    int body = -1;      // BodyRec index, or -1: static
+    bool trigger = false;
+    int layer = 0;
+    ScaledShape geom;
+    Vec3 scale{1, 1, 1};  // lossy scale the geometry was made with
+    std::unique_ptr<btConvexShape> shape;
+    btTransform local = btTransform::getIdentity();  // attached: pose in the body's frame
+    btTransform world = btTransform::getIdentity();  // world pose of the collider's frame
+    uint64_t seenVersion = 0;                        // transform version of the collider's object
+    std::unique_ptr<btCollisionObject> staticObject;  // static solid: its object in the Bullet world
+    int compoundChild = -1;                          // attached solid in a compound: child index
+    btDbvtNode* leaf = nullptr;                      // node in its trigger-test tree
+    int tree = -1;
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;  // nullptr: free slot
+    uint32_t generation = 1;
+    bool dirty = true;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<int> colliders;  // attached colliders, solid and trigger
+    std::vector<int> solids;     // the solid ones, in shape order
+    std::vector<int> joints;     // joints that name this body (either end)
+    bool inWorld = false;        // in the Bullet world
+    bool tracked = false;        // pose followed each step (in world, or carrying triggers)
+    bool dynamic = false;
+    bool planar = false;         // upright crowd member (Rigidbody.h)
+    float planarRadius = 0;
+    float planarBottom = 0, planarTop = 0;  // vertical extent, relative to the body origin
+    float invMass = 1;
+    btTransform com = btTransform::getIdentity();  // body frame in the object's unscaled frame
+    Vec3 scale{1, 1, 1};
+    uint64_t seenVersion = 0;
+    int depth = 0;
+    bool moved = false;  // placed or pushed this step outside Bullet's own integration
+    bool movedKinematic = false;  // kinematic, moved by MovePosition/MoveRotation this step
+    bool hasMoveTarget = false;
+    btTransform moveTarget = btTransform::getIdentity();
+    bool pending = false;  // listed in pendingBodies
+    btVector3 pendingForce{0, 0, 0};
+    btVector3 pendingTorque{0, 0, 0};
+};
+
+struct JointRec {
+    ConfigurableJoint* joint = nullptr;
+    uint32_t generation = 1;
+    bool dirty = true;
+    int bodyA = -1;  // the joint's own body
+    int bodyB = -1;  // connected body, or -1: the world
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    bool inWorld = false;
+};
+
+// A pair of colliders as the pair lists keep it: indices with the generations
+// they had, lower index first.
+struct PairKey {
+    uint32_t a = 0, b = 0;
+    uint32_t genA = 0, genB = 0;
+    uint64_t order() const { return (static_cast<uint64_t>(a) << 32) | b; }
+};
+
+// A solid contact found this step; the manifold (or crowd pair) gives its
+// points if it turns out to be new.
+struct ContactPair {
+    PairKey key;
+    const btPersistentManifold* manifold = nullptr;  // nullptr: an upright-crowd pair
+    bool swapped = false;                            // manifold body0 is the collider b
+};
+
+struct PendingEvent {
+    enum Kind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+    Kind kind = TriggerEnter;
+    ObjectId colliderA, colliderB;  // the two colliders
+    ObjectId bodyA, bodyB;          // their bodies (none: static)
+    int contact = -1;               // CollisionEnter: index into contacts_
+};
+
+// Contact details of a new touch, stored for side a (normals toward a).
+struct ContactRecord {
+    std::array<ContactPoint, Collision::kMaxContacts> points{};
+    int count = 0;
+    Vec3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+};
+
+class PhysicsDispatcher : public btCollisionDispatcher {
+public:
+    PhysicsDispatcher(btCollisionConfiguration* config, PhysicsImpl& impl)
+        : btCollisionDispatcher(config), impl_(impl) {}
+    PhysicsImpl& impl() { return impl_; }
+
+private:
+    PhysicsImpl& impl_;
+};
+
+// Broadphase filter: the collision matrix, no pairs without a dynamic body, and
+// upright-crowd bodies never pair with what lies wholly below them.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// btCollisionObject user fields: index = record index; index2 = kObjectKind...;
+// index3 = flags.
+enum ObjectKind : int { kStaticCollider = 1, kBody = 2 };
+enum ObjectFlags : int { kPlanarFlag = 1 };
+
+struct PhysicsImpl {
+    explicit PhysicsImpl(PhysicsWorld& owner);
+    ~PhysicsImpl();
+
+    PhysicsWorld& owner;
+
+    btDefaultCollisionConfiguration config;
+    PhysicsDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    btDiscreteDynamicsWorld world;
+    btEmptyShape emptyShape;
+
+    std::vector<ColliderRec> colliders;
+    std::vector<BodyRec> bodies;
+    std::vector<JointRec> joints;
+    std::vector<int> freeColliders, freeBodies, freeJoints;
+    std::vector<int> dirtyColliders, dirtyBodies, dirtyJoints;
+    // Freed slots wait here until the next rebuild is done, so nothing built
+    // before the removal can name a slot that already holds something new.
+    std::vector<int> pendingFreeColliders, pendingFreeBodies, pendingFreeJoints;
+    std::vector<int> pendingBodies;  // with forces or moves to apply at the next step
+    std::vector<Collider*> scratchColliders;
+    std::vector<int> jointWork;
+    std::vector<int> staticColliders;  // static colliders in use (pose followed from the transform)
+    bool staticListDirty = true;
+    std::vector<int> writeOrder;       // in-world dynamic bodies, parents before children
+    bool writeOrderDirty = true;
+    uint64_t seenSettings = 0;
+
+    // Trigger-test trees: four per layer (trigger or solid, on a body or static).
+    static constexpr int kTreesPerLayer = 4;
+    std::array<btDbvt, 32 * kTreesPerLayer> trees;
+    static int TreeIndex(int layer, bool trigger, bool onBody) {
+        return layer * kTreesPerLayer + (trigger ? 2 : 0) + (onBody ? 1 : 0);
+    }
+
+    // Per-step arrays, kept between steps so a warm step does not allocate.
+    std::vector<std::pair<int, int>> crowdPairs;  // upright-crowd body pairs seen by the broadphase
+    std::vector<PairKey> triggerPairs, previousTriggerPairs;
+    std::vector<ContactPair> contactPairs, previousContactPairs;
+    std::vector<PendingEvent> events;
+    std::vector<ContactRecord> contacts;
+    PhysicsWorld::Stats stats;
+    bool stepping = false;
+
+    // Registration (components call these through PhysicsWorld).
+    int AddCollider(Collider& c);
+    void RemoveCollider(int index);
+    void MarkCollider(int index);
+    int AddBody(Rigidbody& rb);
+    void RemoveBody(int index);
+    void MarkBody(int index);
+    int AddJoint(ConfigurableJoint& j);
+    void RemoveJoint(int index);
+    void MarkJoint(int index);
+
+    // Body state for the Rigidbody API (PhysicsBodies.cpp). A body outside the
+    // Bullet world keeps velocities in its component and forces as pending.
+    Vec3 BodyVelocity(int index, bool angular) const;
+    void SetBodyVelocity(int index, const Vec3& v, bool angular);
+    void AddBodyForce(int index, const Vec3& f, ForceMode mode, bool torque);
+    void MoveBody(int index, const Vec3* position, const Quat* rotation);
+    bool BodySleeping(int index) const;
+    void WakeBody(int index);
+    Vec3 BodyCenter(int index) const;
+
+    // The step (PhysicsStep.cpp).
+    void Step(float dt);
+    void FollowTransforms();
+    void ApplyPending(float dt);
+    void SeparateCrowds();
+    void WriteBack();
+    void RefreshTrackedColliders();
+
+    // Building (PhysicsBuild.cpp).
+    void ResolveDirty();
+    void ResolveCollider(int index);
+    void RebuildBody(int index);
+    void RebuildJoint(int index);
+    void RemoveBodyFromWorld(BodyRec& b);
+    void RemoveJointFromWorld(JointRec& j);
+    void RefilterAll();
+    int FindBodyFor(const Collider& c) const;
+    void UpdateColliderLeaf(int index);
+    btTransform ObjectPose(const Transform& t) const;
+    // The collider's frame in the world: its object's rotation, at the scaled centre.
+    btTransform ColliderPose(const Collider& c) const;
+    void RebuildWriteOrder();
+    void RebuildStaticList();
+    int BodyGroup(const BodyRec& b) const;
+
+    // Events (PhysicsEvents.cpp).
+    void FindTriggerPairs();
+    void FindContactPairs();
+    void CollectEvents();
+    void Deliver();
+    bool PairStillValid(const PairKey& k) const;
+    void FillContact(const ContactPair& p, ContactRecord& out) const;
+
+    Collider* ColliderAt(uint32_t index) const { return colliders[index].collider; }
+};
+
+// Shape geometry and exact overlap tests (ShapeTests.cpp).
+ScaledShape ScaleShape(const ColliderShape& s, const Vec3& lossyScale);
+// A Bullet shape for the geometry; `existing` is resized in place when it has
+// the right kind (bodies and compounds keep pointing at it), else replaced.
+void MakeBulletShape(const ScaledShape& g, std::unique_ptr<btConvexShape>& existing);
+bool ShapesOverlap(const ColliderRec& a, const ColliderRec& b);
+void ShapeAabb(const ColliderRec& c, btVector3& min, btVector3& max);
+// World axis of a capsule (unit), given its record's world pose.
+btVector3 CapsuleAxis(const ColliderRec& c);
+
+}  // namespace ink

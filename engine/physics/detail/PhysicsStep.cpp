@@ -1,0 +1,226 @@
+// One fixed step: follow game-code moves, step Bullet, separate upright crowds,
+// write poses back, then find and deliver the step's events.
+#include <cmath>
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsImpl.h"
+#include "engine/scene/GameObject.h"
+
+namespace ink {
+namespace {
+
+// Separation passes over the crowd pairs each step. Four Gauss-Seidel passes
+// part a tightly packed crowd fully within one or two steps.
+constexpr int kCrowdPasses = 4;
+
+bool SameScale(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    return d.x < 1e-5f && d.y < 1e-5f && d.z < 1e-5f;
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin().distance2(b.getOrigin()) < 1e-10f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+}  // namespace
+
+void PhysicsImpl::Step(float dt) {
+    stepping = true;
+    stats = {};
+    FollowTransforms();
+    ResolveDirty();
+    ApplyPending(dt);
+    crowdPairs.clear();
+    world.stepSimulation(dt, 0);
+    SeparateCrowds();
+    WriteBack();
+    RefreshTrackedColliders();
+    FindTriggerPairs();
+    FindContactPairs();
+    CollectEvents();
+    stats.bodiesInWorld = world.getNumCollisionObjects();
+    stepping = false;
+    Deliver();
+}
+
+void PhysicsImpl::FollowTransforms() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& r = bodies[i];
+        if (!r.rb || r.dirty || !r.tracked) continue;
+        const Transform& t = r.rb->transform();
+        if (t.version() == r.seenVersion) continue;
+        if (!SameScale(t.lossyScale(), r.scale)) {
+            // A new scale means new shapes: rebuild the body and its colliders.
+            for (int c : r.colliders) MarkCollider(c);
+            MarkBody(static_cast<int>(i));
+            continue;
+        }
+        // Game code placed the object: the body goes there (a teleport; contacts
+        // then push it out of whatever it overlaps).
+        const btTransform pose = ObjectPose(t) * r.com;
+        r.body->setWorldTransform(pose);
+        r.body->setInterpolationWorldTransform(pose);
+        if (r.dynamic) r.body->activate(true);
+        if (r.inWorld && !r.dynamic) world.updateSingleAabb(r.body.get());
+        r.seenVersion = t.version();
+        r.moved = true;
+    }
+    if (staticListDirty) RebuildStaticList();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& r = colliders[i];
+        if (!r.collider || r.dirty) continue;
+        Collider& c = *r.collider;
+        if (c.gameObject().layer() != r.layer) {
+            MarkCollider(static_cast<int>(i));
+            continue;
+        }
+        const Transform& t = c.transform();
+        if (t.version() == r.seenVersion) continue;
+        r.seenVersion = t.version();
+        if (r.body < 0) {
+            if (!SameScale(t.lossyScale(), r.scale)) {
+                MarkCollider(static_cast<int>(i));
+                continue;
+            }
+            r.world = ColliderPose(c);
+            if (r.staticObject) {
+                r.staticObject->setWorldTransform(r.world);
+                world.updateSingleAabb(r.staticObject.get());
+            }
+            UpdateColliderLeaf(static_cast<int>(i));
+            continue;
+        }
+        BodyRec& b = bodies[static_cast<size_t>(r.body)];
+        if (&c.gameObject() == &b.rb->gameObject()) continue;  // follows its body; scale checked there
+        // A collider below its body's object: has it moved relative to the body?
+        if (!SameScale(t.lossyScale(), r.scale)) {
+            MarkCollider(static_cast<int>(i));
+            continue;
+        }
+        const btTransform bodyPose = ObjectPose(b.rb->transform()) * b.com;
+        if (!SamePose(bodyPose.inverse() * ColliderPose(c), r.local)) MarkBody(r.body);
+    }
+}
+
+void PhysicsImpl::ApplyPending(float dt) {
+    (void)dt;
+    for (int i : pendingBodies) {
+        BodyRec& r = bodies[static_cast<size_t>(i)];
+        r.pending = false;
+        if (!r.rb) continue;
+        if (r.hasMoveTarget && r.tracked && r.body) {
+            const btTransform pose = r.moveTarget * r.com;
+            r.body->setWorldTransform(pose);
+            // A dynamic body is placed there. A kinematic one keeps its previous
+            // pose as the interpolation pose: Bullet derives the velocity that
+            // carries it there during the step, so it pushes what is in the way.
+            if (r.dynamic) {
+                r.body->setInterpolationWorldTransform(pose);
+                r.body->activate(true);
+            } else {
+                r.movedKinematic = true;
+            }
+            r.moved = true;
+        }
+        r.hasMoveTarget = false;
+        if (r.inWorld && r.dynamic) {
+            if (!r.pendingForce.isZero()) r.body->applyCentralForce(r.pendingForce);
+            if (!r.pendingTorque.isZero()) r.body->applyTorque(r.pendingTorque);
+            r.body->activate(true);
+        }
+        r.pendingForce.setZero();
+        r.pendingTorque.setZero();
+    }
+    pendingBodies.clear();
+}
+
+void PhysicsImpl::SeparateCrowds() {
+    if (crowdPairs.empty()) return;
+    for (int pass = 0; pass < kCrowdPasses; ++pass) {
+        for (const auto& [ia, ib] : crowdPairs) {
+            BodyRec& a = bodies[static_cast<size_t>(ia)];
+            BodyRec& b = bodies[static_cast<size_t>(ib)];
+            btVector3& pa = a.body->getWorldTransform().getOrigin();
+            btVector3& pb = b.body->getWorldTransform().getOrigin();
+            if (pa.y() + a.planarTop <= pb.y() + b.planarBottom || pb.y() + b.planarTop <= pa.y() + a.planarBottom)
+                continue;
+            float dx = pb.x() - pa.x(), dz = pb.z() - pa.z();
+            const float reach = a.planarRadius + b.planarRadius;
+            const float d2 = dx * dx + dz * dz;
+            if (d2 >= reach * reach) continue;
+            float d = std::sqrt(d2);
+            if (d < 1e-6f) {
+                // Exactly on top of each other: part them along a direction that
+                // depends only on the pair, so runs stay reproducible.
+                const float angle = static_cast<float>(ia * 7919 + ib) * 2.39996f;
+                dx = std::cos(angle);
+                dz = std::sin(angle);
+                d = 1;
+            }
+            const float push = (reach - std::min(d, reach)) / (a.invMass + b.invMass);
+            const float nx = dx / d, nz = dz / d;
+            pa.setX(pa.x() - nx * push * a.invMass);
+            pa.setZ(pa.z() - nz * push * a.invMass);
+            pb.setX(pb.x() + nx * push * b.invMass);
+            pb.setZ(pb.z() + nz * push * b.invMass);
+            a.moved = b.moved = true;
+        }
+    }
+    for (const auto& [ia, ib] : crowdPairs) {
+        for (int k : {ia, ib}) {
+            BodyRec& r = bodies[static_cast<size_t>(k)];
+            r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
+            if (r.moved) r.body->activate(true);
+        }
+    }
+}
+
+void PhysicsImpl::WriteBack() {
+    if (writeOrderDirty) RebuildWriteOrder();
+    using namespace RigidbodyConstraints;
+    // Parents first: writing a parent moves its children's transforms, and a
+    // child body then overwrites its own with its own pose.
+    for (int i : writeOrder) {
+        BodyRec& r = bodies[static_cast<size_t>(i)];
+        if (!r.rb || !r.inWorld) continue;
+        if (!r.body->isActive() && !r.moved) continue;
+        const btTransform pose = r.body->getWorldTransform() * r.com.inverse();
+        Transform& t = r.rb->transform();
+        if ((r.rb->constraints() & FreezeRotation) == FreezeRotation)
+            t.SetPosition(FromBt(pose.getOrigin()));  // keeps the game's rotation exactly
+        else
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        r.seenVersion = t.version();
+    }
+    // Kinematic bodies moved by MovePosition carry their transforms along.
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& r = bodies[i];
+        if (!r.rb || !r.movedKinematic) continue;
+        r.movedKinematic = false;
+        const btTransform pose = r.body->getWorldTransform() * r.com.inverse();
+        Transform& t = r.rb->transform();
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        r.seenVersion = t.version();
+    }
+}
+
+void PhysicsImpl::RefreshTrackedColliders() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& r = bodies[i];
+        if (!r.rb || !r.tracked || r.colliders.empty()) {
+            r.moved = false;
+            continue;
+        }
+        if (r.inWorld && !r.body->isActive() && !r.moved) continue;  // asleep and untouched
+        const btTransform& pose = r.body->getWorldTransform();
+        for (int c : r.colliders) {
+            ColliderRec& cr = colliders[static_cast<size_t>(c)];
+            cr.world = pose * cr.local;
+            UpdateColliderLeaf(c);
+        }
+        r.moved = false;
+    }
+}
+
+}  // namespace ink

@@ -1,0 +1,97 @@
+#pragma once
+// The GPU side of rendering, on OpenGL 3.3 core or GLES 3.0. Created by the
+// window once its context is current and destroyed before the context goes.
+// Each frame it draws the main camera's view (instanced mesh batches, blob
+// shadows, transparent batches, particles, lines, text labels) and then the UI,
+// in the UI system's order. Shaders are read from assets/Shaders on the first
+// frame; if they cannot be built the device logs why once and only clears.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Object.h"
+
+namespace ink {
+
+struct UIDrawItem;
+
+class GLDevice : public RenderDevice {
+public:
+    GLDevice();
+    ~GLDevice() override;
+    GLDevice(const GLDevice&) = delete;
+    GLDevice& operator=(const GLDevice&) = delete;
+
+    void RenderFrame(RenderSystem& system) override;
+
+    // Reads the frame just drawn (before it is presented) as RGBA rows, top row
+    // first. False with the reason when nothing can be read.
+    bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+
+    // Whether a frame has been drawn since the last present.
+    bool frameDrawn() const { return frameDrawn_; }
+    void OnPresented() { frameDrawn_ = false; }
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int viewProj = -1, texture = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, uvTransform = -1;
+        int textMode = -1, outline = -1;
+    };
+    struct GpuMesh {
+        std::shared_ptr<const Mesh> mesh;  // keeps the address unique while cached
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct Texture {
+        unsigned id = 0;
+        int width = 0, height = 0;
+    };
+    struct LabelTexture {
+        Texture texture;
+        std::string key;  // what the bitmap shows
+        int64_t lastFrame = 0;
+    };
+
+    bool EnsureReady();
+    bool BuildProgram(const char* name, Program& out);
+    GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
+    unsigned TextureFor(const Sprite* sprite);
+    unsigned UploadTexture(const uint8_t* rgbaTopFirst, int width, int height, bool repeat, bool mipmaps);
+    unsigned LabelTextureFor(ObjectId owner, const std::string& key, int64_t frame,
+                             const std::function<bool(std::vector<uint8_t>&, int&, int&)>& render);
+    void SetBlend(BlendMode mode);
+    void DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int fromOrder, int toOrder);
+    void DrawFlat(const std::vector<LineVertex>& vertices, const std::vector<uint32_t>& indices, unsigned texture,
+                  const Vec4& uvTransform);
+    unsigned TextTexture(ObjectId owner, std::string_view font, int pixelSize, std::string_view text, bool outline,
+                         int align);
+    void DrawLinesAndLabels(RenderQueue& queue, const Mat4& viewProj);
+    void DrawUI();
+    void ForgetStaleLabels(int64_t frame);
+
+    bool tried_ = false;
+    bool ready_ = false;
+    bool frameDrawn_ = false;
+    Program lit_, flat_;
+    unsigned instanceVbo_ = 0;
+    unsigned flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
+    unsigned white_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, Texture> textures_;  // by sprite path; id 0: failed
+    std::unordered_map<ObjectId, LabelTexture> labels_;
+    RenderQueue queue_;
+    RenderStats* stats_ = nullptr;
+    int64_t frame_ = 0;
+    std::vector<UIDrawItem> uiItems_;
+    std::vector<LineVertex> flatVertices_;
+    std::vector<uint32_t> flatIndices_;
+};
+
+}  // namespace ink

@@ -1,0 +1,82 @@
+#include "engine/render/RenderQueue.h"
+
+#include <functional>
+
+#include "engine/resources/Resources.h"
+
+namespace ink {
+
+void RenderQueue::Clear() {
+    batches_.clear();
+    index_.clear();
+    lines_.clear();
+    lineIndex_.clear();
+    texts_.clear();
+    materials_.clear();
+}
+
+size_t RenderQueue::KeyHash::operator()(const BatchKey& k) const noexcept {
+    size_t h = std::hash<const void*>()(k.mesh);
+    h = h * 31 + std::hash<const void*>()(k.texture);
+    h = h * 31 + static_cast<size_t>(k.blend) * 7 + (k.unlit ? 1 : 0) + (k.depthWrite ? 2 : 0);
+    return h * 31 + static_cast<size_t>(k.order);
+}
+
+const MaterialInfo& RenderQueue::Resolve(const Material* material) {
+    if (!material) return defaultMaterial_;
+    auto it = materials_.find(material);
+    if (it != materials_.end()) return it->second;
+    MaterialInfo info;
+    if (!material->texture.empty()) info.texture = Resources::Load<Sprite>(material->texture);
+    info.color = material->color;
+    info.uvTransform = {material->tiling.x, material->tiling.y, material->offset.x, material->offset.y};
+    info.emission = material->emission;
+    info.blend = material->transparent ? BlendMode::Alpha : BlendMode::Opaque;
+    info.unlit = material->unlit;
+    return materials_.emplace(material, std::move(info)).first->second;
+}
+
+Batch& RenderQueue::BatchFor(const std::shared_ptr<const Mesh>& mesh, const MaterialInfo& info, int order,
+                             bool depthWrite) {
+    BatchKey key;
+    key.mesh = mesh.get();
+    key.texture = info.texture.get();
+    key.blend = info.blend;
+    key.unlit = info.unlit;
+    key.order = order >= 0 ? order : (info.blend == BlendMode::Opaque ? 0 : 2);
+    key.depthWrite = depthWrite && info.blend == BlendMode::Opaque;
+    auto it = index_.find(key);
+    if (it != index_.end()) return batches_[it->second];
+    index_.emplace(key, batches_.size());
+    Batch& b = batches_.emplace_back();
+    b.key = key;
+    b.mesh = mesh;
+    b.texture = info.texture;
+    return b;
+}
+
+void RenderQueue::Add(const std::shared_ptr<const Mesh>& mesh, const MaterialInfo& info, const DrawInstance& instance,
+                      int order, bool depthWrite) {
+    BatchFor(mesh, info, order, depthWrite).instances.push_back(instance);
+}
+
+LineBatch& RenderQueue::LineBatchFor(const Material* material) {
+    auto it = lineIndex_.find(material);
+    if (it != lineIndex_.end()) return lines_[it->second];
+    const MaterialInfo& info = Resolve(material);
+    lineIndex_.emplace(material, lines_.size());
+    LineBatch& b = lines_.emplace_back();
+    b.texture = info.texture;
+    b.uvTransform = info.uvTransform;
+    // Lines always blend: their caps and textures usually fade at the edges.
+    b.blend = info.blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha;
+    return b;
+}
+
+size_t RenderQueue::instanceCount() const {
+    size_t n = 0;
+    for (const Batch& b : batches_) n += b.instances.size();
+    return n;
+}
+
+}  // namespace ink

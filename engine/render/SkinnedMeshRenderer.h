@@ -1,0 +1,70 @@
+#pragma once
+// A character drawn as rigid parts: each part is a mesh fixed to one bone of the
+// character's hierarchy, so the figure follows its animated or ragdoll bones
+// without vertex skinning. Every part draws with the renderer's shared material
+// unless the part names its own, so assigning `sharedMaterial` on this one
+// renderer recolours the whole figure (a soldier's body, a killed enemy).
+//
+// Bones are found by name at any depth below the search root: the renderer's
+// parent (the character's root object) or, when the renderer has no parent, its
+// own object; "rootBone" names a path below that to search instead. A part with
+// an empty bone hangs on the renderer's own object. A bone that cannot be found
+// is reported once and its part is skipped.
+//
+// Template fields ("SkinnedMeshRenderer"), besides the Renderer ones:
+//   "rootBone": "Bip001"          optional
+//   "castShadows": bool           default true (one blob under the whole figure)
+//   "parts": [ { "bone": "Bip001 Head", "mesh": "sphere",
+//                "position": [0, 0.1, 0], "rotation": [0, 0, 0] (Euler degrees),
+//                "scale": [0.3, 0.3, 0.3],
+//                "material": "Materials/Skin" (optional: this part keeps its own) }, ... ]
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Object.h"
+
+namespace ink {
+
+class GameObject;
+class Transform;
+
+class SkinnedMeshRenderer : public Renderer {
+public:
+    SkinnedMeshRenderer() { castShadows = true; }
+    std::string_view typeName() const override { return "SkinnedMeshRenderer"; }
+    void Deserialize(const nlohmann::json& fields) override;
+
+    struct Part {
+        std::string bone;
+        std::shared_ptr<const Mesh> mesh;
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        std::shared_ptr<Material> material;  // nullptr: the renderer's sharedMaterial
+    };
+    std::string rootBone;
+
+    const std::vector<Part>& parts() const { return parts_; }
+    void AddPart(Part part);
+    void ClearParts();
+
+    // The transform a part hangs on, or nullptr when its bone cannot be found.
+    Transform* BoneOf(size_t part) const;
+
+    Bounds bounds() const override;
+    void Gather(GatherContext& ctx) const override;
+
+private:
+    Transform* SearchRoot() const;
+    Mat4 PartMatrix(size_t i, const Transform& bone) const;
+
+    std::vector<Part> parts_;
+    std::vector<Mat4> partLocal_;  // position * rotation * scale of each part
+    mutable std::vector<Ref<GameObject>> bones_;
+    mutable std::vector<bool> reported_;
+};
+
+}  // namespace ink

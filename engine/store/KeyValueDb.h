@@ -1,0 +1,70 @@
+#pragma once
+// The one owner of the store's SQLite handle: a single WITHOUT ROWID table of
+// key -> value, where the value column has no declared type so SQLite keeps the
+// type each value was written with (integer, real or text). Every statement is
+// prepared once when the database opens and reused with bound parameters.
+//
+// Nothing outside engine/store sees SQLite types; the Store facade talks to this
+// class only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ink {
+
+class KeyValueDb {
+public:
+    // Why an open failed. Damaged means the file exists but is not a usable store
+    // (not a database, corrupt pages, or someone else's tables): the caller may set
+    // it aside. Unavailable means it could not be reached at all (no permission,
+    // locked by another process, a directory in the way): it must be left alone.
+    enum class OpenFailure { None, Damaged, Unavailable };
+
+    // Opens `file` (created when missing), switches it to WAL with
+    // synchronous=NORMAL, checks its integrity and makes the table. ":memory:"
+    // opens a private in-memory database. Returns nullptr with `failure` and
+    // `error` set when the file cannot serve as a store.
+    static std::unique_ptr<KeyValueDb> Open(const std::string& file, OpenFailure& failure, std::string& error);
+    ~KeyValueDb();
+    KeyValueDb(const KeyValueDb&) = delete;
+    KeyValueDb& operator=(const KeyValueDb&) = delete;
+
+    enum class Type { Missing, Int, Float, Text, Other };
+    struct Value {
+        Type type = Type::Missing;
+        int64_t i = 0;
+        double f = 0;
+        std::string text;
+    };
+
+    // Each returns false on an SQLite failure; `lastError()` then says what failed.
+    bool Get(std::string_view key, Value& out);
+    bool SetInt(std::string_view key, int64_t value);
+    bool SetFloat(std::string_view key, double value);
+    bool SetText(std::string_view key, std::string_view value);
+    bool Has(std::string_view key, bool& exists);
+    bool Delete(std::string_view key);
+    bool DeleteAll();
+
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    KeyValueDb() = default;
+    // Steps a bound write statement to completion and resets it.
+    bool RunWrite(sqlite3_stmt* stmt, const char* what);
+    bool Fail(const char* what);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* has_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    std::string lastError_;
+};
+
+}  // namespace ink

@@ -1,0 +1,215 @@
+#include "engine/store/Store.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueDb.h"
+
+namespace ink {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "store.db";
+constexpr const char* kMemory = ":memory:";
+
+struct StoreState {
+    std::unique_ptr<KeyValueDb> db;
+    fs::path file;  // empty while in memory
+};
+
+StoreState& State() {
+    static StoreState s;
+    return s;
+}
+
+std::string Where() {
+    const fs::path& f = State().file;
+    return f.empty() ? std::string("the in-memory store") : "the store " + f.string();
+}
+
+// The database calls go through here; a missing in-memory database (which only
+// an allocation failure can cause) makes every call a no-op.
+KeyValueDb* Db() {
+    StoreState& s = State();
+    if (!s.db) {
+        KeyValueDb::OpenFailure failure;
+        std::string error;
+        s.db = KeyValueDb::Open(kMemory, failure, error);
+        if (!s.db) Log::Error("Store: cannot open an in-memory database: " + error);
+    }
+    return s.db.get();
+}
+
+void Report(KeyValueDb& db, std::string_view key) {
+    Log::Error("Store: " + db.lastError() + " (key \"" + std::string(key) + "\" in " + Where() + ")");
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// "<file>.damaged-<stamp>", with "-2", "-3", ... when a file of that name exists
+// (two damaged files within one second must not overwrite each other).
+fs::path AsideName(const fs::path& file) {
+    std::string base = file.string() + ".damaged-" + Timestamp();
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+// Moves a damaged store and its write-ahead log aside so that SQLite finds the
+// pair again under the new name; the shared-memory index is rebuilt from the log,
+// so it is removed. False when the main file could not be moved.
+bool SetAside(const fs::path& file, const fs::path& aside, std::string& error) {
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    fs::path wal = file.string() + "-wal";
+    if (fs::exists(wal, ec)) fs::rename(wal, aside.string() + "-wal", ec);
+    fs::remove(file.string() + "-shm", ec);
+    return true;
+}
+
+}  // namespace
+
+bool Store::Open(const fs::path& dataDir) {
+    Close();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec || !fs::is_directory(dataDir, ec)) {
+        Log::Error("Store: cannot use the data folder " + dataDir.string() + ": " +
+                   (ec ? ec.message() : std::string("it is not a folder")) + "; values will not be kept");
+        return false;
+    }
+    fs::path file = dataDir / kFileName;
+
+    KeyValueDb::OpenFailure failure;
+    std::string error;
+    std::unique_ptr<KeyValueDb> db = KeyValueDb::Open(file.string(), failure, error);
+    if (!db && failure == KeyValueDb::OpenFailure::Damaged) {
+        fs::path aside = AsideName(file);
+        std::string moveError;
+        if (!SetAside(file, aside, moveError)) {
+            Log::Error("Store: " + file.string() + " is damaged (" + error + ") and could not be moved to " +
+                       aside.string() + ": " + moveError + "; values will not be kept");
+            return false;
+        }
+        Log::Warning("Store: " + file.string() + " is damaged (" + error + "); moved it to " + aside.string() +
+                     " and starting on an empty store");
+        db = KeyValueDb::Open(file.string(), failure, error);
+    }
+    if (!db) {
+        Log::Error("Store: cannot open " + file.string() + ": " + error + "; values will not be kept");
+        return false;
+    }
+    StoreState& s = State();
+    s.db = std::move(db);
+    s.file = std::move(file);
+    return true;
+}
+
+void Store::Close() {
+    StoreState& s = State();
+    s.db.reset();
+    s.file.clear();
+}
+
+const fs::path& Store::file() { return State().file; }
+
+fs::path Store::DefaultDataDir() {
+    fs::path base;
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else {
+        std::error_code cwd;
+        base = fs::current_path(cwd) / ".local" / "share";  // no home at all: beside the game
+    }
+    fs::path dir = base / "inklegion";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) Log::Warning("Store: cannot create the data folder " + dir.string() + ": " + ec.message());
+    return dir;
+}
+
+int Store::GetInt(std::string_view key, int defaultValue) {
+    KeyValueDb* db = Db();
+    KeyValueDb::Value v;
+    if (!db) return defaultValue;
+    if (!db->Get(key, v)) {
+        Report(*db, key);
+        return defaultValue;
+    }
+    // Only SetInt writes integers, so a value outside int range came from elsewhere.
+    if (v.type != KeyValueDb::Type::Int || v.i < std::numeric_limits<int>::min() ||
+        v.i > std::numeric_limits<int>::max())
+        return defaultValue;
+    return static_cast<int>(v.i);
+}
+
+float Store::GetFloat(std::string_view key, float defaultValue) {
+    KeyValueDb* db = Db();
+    KeyValueDb::Value v;
+    if (!db) return defaultValue;
+    if (!db->Get(key, v)) {
+        Report(*db, key);
+        return defaultValue;
+    }
+    return v.type == KeyValueDb::Type::Float ? static_cast<float>(v.f) : defaultValue;
+}
+
+std::string Store::GetString(std::string_view key, std::string_view defaultValue) {
+    KeyValueDb* db = Db();
+    KeyValueDb::Value v;
+    if (!db) return std::string(defaultValue);
+    if (!db->Get(key, v)) {
+        Report(*db, key);
+        return std::string(defaultValue);
+    }
+    return v.type == KeyValueDb::Type::Text ? std::move(v.text) : std::string(defaultValue);
+}
+
+void Store::SetInt(std::string_view key, int value) {
+    if (KeyValueDb* db = Db(); db && !db->SetInt(key, value)) Report(*db, key);
+}
+
+void Store::SetFloat(std::string_view key, float value) {
+    if (KeyValueDb* db = Db(); db && !db->SetFloat(key, value)) Report(*db, key);
+}
+
+void Store::SetString(std::string_view key, std::string_view value) {
+    if (KeyValueDb* db = Db(); db && !db->SetText(key, value)) Report(*db, key);
+}
+
+bool Store::HasKey(std::string_view key) {
+    KeyValueDb* db = Db();
+    bool exists = false;
+    if (db && !db->Has(key, exists)) Report(*db, key);
+    return exists;
+}
+
+void Store::DeleteKey(std::string_view key) {
+    if (KeyValueDb* db = Db(); db && !db->Delete(key)) Report(*db, key);
+}
+
+void Store::DeleteAll() {
+    if (KeyValueDb* db = Db(); db && !db->DeleteAll())
+        Log::Error("Store: " + db->lastError() + " (in " + Where() + ")");
+}
+
+}  // namespace ink

@@ -1,0 +1,222 @@
+"""The figures: soldier, enemy, king and boss on one bone hierarchy.
+
+Every figure is built on the same named bones (Bip001, Pelvis, Spine, "Bip001 Neck",
+Head, upper arms, thighs), so one set of clips animates them all and, with a rigid
+body, a collider and a joint on each bone, the same bones fall as a ragdoll. The
+direct child "body03" draws the figure: rigid parts on the bones, in the renderer's
+shared material (the team colour the game swaps) unless a part names its own.
+
+Figures face +z and stand with their feet at the origin; their left is -x.
+"""
+from . import layers as L
+from .model import capsule, comp, joint, obj, part, prefab, rigidbody, sphere
+
+PELVIS_Y = 0.52  # hip height: thighs are 0.48 long down to the feet
+
+# Bone name, parent, local position, collider, mass, joint limits.
+# Colliders: ("box", size, center) | ("sphere", radius, center) | ("capsule", r, h, center)
+BONES = [
+    ("Bip001 Pelvis", "Bip001", (0, 0, 0), ("box", (0.34, 0.18, 0.24), (0, 0, 0)), 4.0, None),
+    ("Bip001 Spine", "Bip001 Pelvis", (0, 0.08, 0), ("box", (0.38, 0.32, 0.26), (0, 0.16, 0)), 5.0,
+     dict(twist=(-15, 30), swing_y=20, swing_z=20)),
+    ("Bip001 Neck", "Bip001 Spine", (0, 0.32, 0), ("sphere", 0.08, (0, 0.03, 0)), 1.0,
+     dict(twist=(-20, 20), swing_y=20, swing_z=20)),
+    ("Bip001 Head", "Bip001 Neck", (0, 0.06, 0), ("sphere", 0.23, (0, 0.2, 0)), 2.0,
+     dict(twist=(-30, 30), swing_y=30, swing_z=30)),
+    ("Bip001 L UpperArm", "Bip001 Spine", (-0.23, 0.27, 0), ("capsule", 0.07, 0.44, (0, -0.18, 0)), 1.2,
+     dict(twist=(-60, 90), swing_y=60, swing_z=60)),
+    ("Bip001 R UpperArm", "Bip001 Spine", (0.23, 0.27, 0), ("capsule", 0.07, 0.44, (0, -0.18, 0)), 1.2,
+     dict(twist=(-60, 90), swing_y=60, swing_z=60)),
+    ("Bip001 L Thigh", "Bip001 Pelvis", (-0.1, -0.04, 0), ("capsule", 0.08, 0.48, (0, -0.22, 0)), 2.0,
+     dict(twist=(-70, 30), swing_y=20, swing_z=30)),
+    ("Bip001 R Thigh", "Bip001 Pelvis", (0.1, -0.04, 0), ("capsule", 0.08, 0.48, (0, -0.22, 0)), 2.0,
+     dict(twist=(-70, 30), swing_y=20, swing_z=30)),
+]
+BONE_NAMES = ["Bip001"] + [b[0] for b in BONES]
+
+
+def _bone_collider(spec):
+    if spec[0] == "box":
+        return {"type": "BoxCollider", "size": list(spec[1]), "center": list(spec[2])}
+    if spec[0] == "sphere":
+        return sphere(spec[1], center=spec[2])
+    return capsule(spec[1], spec[2], center=spec[3])
+
+
+def skeleton(ragdoll):
+    """The Bip001 tree. With `ragdoll` every bone carries a kinematic body (the game
+    makes it dynamic when the figure falls), a collider and a joint to its parent
+    bone; the pelvis's joint is free, so the fallen figure lies where it drops
+    instead of hanging from anything."""
+    nodes = {"Bip001": obj("Bip001", pos=(0, PELVIS_Y, 0), layer=L.RAGDOLL if ragdoll else None)}
+    order = ["Bip001"]
+    for name, parent, pos, col, mass, limits in BONES:
+        comps = None
+        if ragdoll:
+            comps = [rigidbody(mass=mass, kinematic=True, drag=0.4, angular_drag=0.6), _bone_collider(col),
+                     joint(free=True) if limits is None else joint(**limits)]
+        nodes[name] = obj(name, pos=pos, layer=L.RAGDOLL if ragdoll else None, comps=comps)
+        nodes[parent].setdefault("children", []).append(nodes[name])
+        order.append(name)
+    return nodes["Bip001"]
+
+
+def body(parts, material):
+    return obj("body03", comps=[comp("SkinnedMeshRenderer", material=material, parts=parts)])
+
+
+# --- parts -------------------------------------------------------------------
+
+def _face(skin, eye_style="round"):
+    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin)]
+    if eye_style == "round":
+        for x in (-0.085, 0.085):
+            p.append(part("Bip001 Head", "sphere", (x, 0.23, 0.2), scale=(0.07, 0.09, 0.04), mat="Materials/Eye"))
+    else:  # angry slits, tilted toward the nose
+        for x, z in ((-0.09, 14), (0.09, -14)):
+            p.append(part("Bip001 Head", "box", (x, 0.22, 0.205), (0, 0, z), (0.1, 0.035, 0.03), "Materials/Eye"))
+    return p
+
+
+def _limbs(skin, boots):
+    p = []
+    for side in ("L", "R"):
+        arm = "Bip001 %s UpperArm" % side
+        p.append(part(arm, "capsule", (0, -0.18, 0), scale=(0.14, 0.22, 0.14)))
+        p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin))
+        thigh = "Bip001 %s Thigh" % side
+        p.append(part(thigh, "capsule", (0, -0.2, 0), scale=(0.15, 0.22, 0.15)))
+        p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
+    return p
+
+
+def soldier_parts():
+    p = [
+        part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.34, 0.16, 0.24)),
+        part("Bip001 Spine", "box", (0, 0.16, 0), scale=(0.38, 0.32, 0.26)),
+        part("Bip001 Spine", "box", (0, 0.02, 0), scale=(0.4, 0.05, 0.28), mat="Materials/Wood"),
+        # Helmet in the team colour with a tall yellow crest: the army's silhouette.
+        part("Bip001 Head", "sphere", (0, 0.3, -0.01), scale=(0.5, 0.34, 0.5)),
+        part("Bip001 Head", "box", (0, 0.5, -0.03), scale=(0.07, 0.2, 0.34), mat="Materials/Plume"),
+        # Sword forward in the right hand, round shield on the left arm.
+        part("Bip001 R UpperArm", "box", (0, -0.42, 0.22), (90, 0, 0), (0.05, 0.46, 0.1), "Materials/Steel"),
+        part("Bip001 R UpperArm", "box", (0, -0.42, 0.02), scale=(0.16, 0.04, 0.06), mat="Materials/Wood"),
+        part("Bip001 L UpperArm", "cylinder", (-0.08, -0.26, 0.04), (0, 0, 90), (0.38, 0.025, 0.38),
+             "Materials/Steel"),
+        part("Bip001 L UpperArm", "cylinder", (-0.1, -0.26, 0.04), (0, 0, 90), (0.3, 0.02, 0.3)),
+    ]
+    return p + _face("Materials/Skin") + _limbs("Materials/Skin", "Materials/Wood")
+
+
+def enemy_parts():
+    p = [
+        part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.38, 0.18, 0.28)),
+        # A round belly and shoulder pads: a heavier, wider shape than a soldier.
+        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38)),
+        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2),
+        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2),
+        # Horned helmet.
+        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5)),
+        part("Bip001 Head", "capsule", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.13, 0.07), "Materials/Horn"),
+        part("Bip001 Head", "capsule", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.13, 0.07), "Materials/Horn"),
+        # Club in the right hand.
+        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood"),
+        part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood"),
+    ]
+    return p + _face("Materials/EnemySkin", "angry") + _limbs("Materials/EnemySkin", "Materials/StoneDark")
+
+
+def king_parts():
+    p = [
+        part("Bip001 Pelvis", "box", (0, -0.02, 0), scale=(0.44, 0.24, 0.34)),
+        part("Bip001 Spine", "box", (0, 0.16, 0), scale=(0.42, 0.34, 0.3)),
+        part("Bip001 Spine", "box", (0, 0.3, 0), scale=(0.46, 0.08, 0.32), mat="Materials/Ermine"),
+        # Cape down the back (the camera sees the king from behind).
+        part("Bip001 Spine", "box", (0, 0.0, -0.17), (-8, 0, 0), (0.5, 0.62, 0.04)),
+        part("Bip001 Spine", "box", (0, 0.31, -0.17), scale=(0.52, 0.06, 0.06), mat="Materials/Ermine"),
+        part("Bip001 Head", "sphere", (0, 0.07, 0.14), scale=(0.3, 0.22, 0.2), mat="Materials/Ermine"),  # beard
+        # The crown: a gold band with five points and a gem, big enough to read from above.
+        part("Bip001 Head", "cylinder", (0, 0.43, 0), scale=(0.42, 0.07, 0.42), mat="Materials/Crown"),
+        part("Bip001 Head", "sphere", (0, 0.47, 0.2), scale=0.09, mat="Materials/Gem"),
+        # Sceptre.
+        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.1), (75, 0, 0), (0.05, 0.26, 0.05), "Materials/Gold"),
+        part("Bip001 R UpperArm", "sphere", (0, -0.28, 0.34), scale=0.12, mat="Materials/Gem"),
+    ]
+    for k in range(5):
+        import math
+        a = math.radians(90 + 72 * k)
+        p.append(part("Bip001 Head", "box", (0.19 * math.cos(a), 0.55, 0.19 * math.sin(a)), (0, -72 * k, 0),
+                      (0.08, 0.16, 0.04), "Materials/Crown"))
+    return p + _face("Materials/Skin") + _limbs("Materials/Skin", "Materials/Gold")
+
+
+def boss_parts():
+    p = [
+        part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.42, 0.2, 0.3)),
+        part("Bip001 Spine", "sphere", (0, 0.16, 0.03), scale=(0.56, 0.46, 0.42)),
+        part("Bip001 Spine", "sphere", (0, 0.12, 0.1), scale=(0.36, 0.3, 0.3), mat="Materials/BossBelly"),
+        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.24),
+        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.24),
+        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.52, 0.3, 0.52)),
+        part("Bip001 Head", "capsule", (-0.27, 0.5, 0), (0, 0, 40), (0.09, 0.2, 0.09), "Materials/Horn"),
+        part("Bip001 Head", "capsule", (0.27, 0.5, 0), (0, 0, -40), (0.09, 0.2, 0.09), "Materials/Horn"),
+        part("Bip001 Head", "cylinder", (0, 0.46, 0), scale=(0.36, 0.05, 0.36), mat="Materials/Crown"),
+        # Two great fists for the smash.
+        part("Bip001 L UpperArm", "sphere", (0, -0.44, 0), scale=0.2, mat="Materials/EnemySkin"),
+        part("Bip001 R UpperArm", "sphere", (0, -0.44, 0), scale=0.2, mat="Materials/EnemySkin"),
+    ]
+    return p + _face("Materials/EnemySkin", "angry") + _limbs("Materials/EnemySkin", "Materials/StoneDark")
+
+
+# --- templates ---------------------------------------------------------------
+
+# Root colliders of soldiers and enemies, in this order: the reach (the game makes
+# the first collider a trigger) and the body (the second, solid). The body is an
+# upright capsule, so the physics keeps a crowd apart cheaply.
+REACH_RADIUS = 0.8
+BODY_RADIUS = 0.28
+BODY_HEIGHT = 1.3
+
+
+def _fighter_root(name, layer, controller, parts, material, extra=()):
+    return prefab(obj(name, layer=layer, comps=[
+        comp("Animator", controller=controller),
+        sphere(REACH_RADIUS, center=(0, 0.6, 0), trigger=True),
+        capsule(BODY_RADIUS, BODY_HEIGHT, center=(0, BODY_HEIGHT / 2, 0)),
+        rigidbody(mass=1.0, gravity=False, constraints=["FreezePositionY", "FreezeRotation"]),
+    ] + list(extra), children=[body(parts, material), skeleton(ragdoll=True)]))
+
+
+def soldier(nav_agent):
+    return _fighter_root("SoldierItem", L.SOLDIER, "Anim/Soldier", soldier_parts(), "Materials/Army",
+                         extra=[nav_agent])
+
+
+def enemy():
+    return _fighter_root("EnemyItem", L.ENEMY, "Anim/Enemy", enemy_parts(), "Materials/Enemy")
+
+
+BOSS_SCALE = 2.6
+
+
+def boss():
+    return prefab(obj("Boss", tag="Boss", layer=L.ENEMY, scale=BOSS_SCALE, comps=[
+        comp("Animator", controller="Anim/Boss"),
+        comp("AnimCallBack1"),
+        # The solid body soldiers run into (scaled with the boss as it shrinks).
+        capsule(0.42, 1.5, center=(0, 0.75, 0)),
+        rigidbody(mass=50.0, kinematic=True, gravity=False),
+    ], children=[body(boss_parts(), "Materials/Boss"), skeleton(ragdoll=True)]))
+
+
+KING_SCALE = 1.25
+
+
+def king():
+    """The king as it stands in a level layout under "we". Enemies reach it with
+    their triggers: it needs the tag, a body and a collider."""
+    return obj("King", tag="King", layer=L.KING, scale=KING_SCALE, comps=[
+        comp("Animator", controller="Anim/King"),
+        capsule(0.34, 1.4, center=(0, 0.7, 0)),
+        rigidbody(mass=5.0, kinematic=True, gravity=False),
+    ], children=[body(king_parts(), "Materials/KingRobe"), skeleton(ragdoll=False)])

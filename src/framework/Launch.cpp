@@ -1,0 +1,58 @@
+#include "src/framework/Launch.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/time/Time.h"
+#include "src/data/RefDataMgr.h"
+#include "src/framework/CoDelegator.h"
+#include "src/framework/GameStateMgr.h"
+#include "src/support/ObjectPool.h"
+#include "src/support/SoundMgr.h"
+#include "src/support/Util.h"
+
+namespace {
+constexpr int kTargetFrameRate = 60;
+}
+
+void Launch::Awake() {
+    ink::Log::Info(" Launch Awake Begin......");
+    ink::Log::Info(" ZeltFrameWork Version:0.1.3");
+    Util::AddMissingComponent<CoDelegator>(gameObject());
+    Util::AddMissingComponent<SoundMgr>(gameObject());
+    ink::Time::SetSleepTimeout(ink::Time::kNeverSleep);
+    ink::Time::SetTargetFrameRate(kTargetFrameRate);
+    gameObject().SetDontDestroyOnLoad(true);
+}
+
+void Launch::InitClient() {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    RefDataMgr::Instance().InitBasic();
+    InitLogic();
+}
+
+// The managers start in this fixed order; later steps rely on earlier ones (the
+// first level is loaded inside the level manager's step, before the managers
+// after it have registered their handlers). The whole order, of which the steps
+// below are those whose managers exist so far:
+//    1 PlayerMgr          2 LevelMgr         3 DrawRangeContrl   4 CameraCtrl
+//    5 GuideMgr (InitMsg) 6 PointMgr         7 MsPaint           8 EnemyMgr
+//    9 SoldierMgr        10 HouseMgr        11 ObjectPool       12 BattleMgr
+//   13 GradeMgr          14 CurrencyMgr     15 ScoreMgr         16 ShopMgr
+//   17 TaskMgr           18 SignMgr         19 SettingsMgr      20 Main state
+void Launch::InitLogic() {
+    ObjectPool::Instance().Init();  // step 11
+    GameStateMgr::Instance().SwitchState(GameState::Main);  // step 20
+}
+
+// The frame driver, in this order once the battle objects exist: the line
+// drawing, the guide, the boss when there is one, then every enemy and every
+// soldier by index over their managers' live lists (re-reading the length each
+// step; unset entries skipped), all only while the current level is not over.
+void Launch::Update() {
+    if (GameStateMgr::Instance().curState != GameState::Battle) return;
+}
+
+void RegisterFrameworkComponents() {
+    ink::ComponentRegistry::Register<Launch>("Launch");
+    ink::ComponentRegistry::Register<CoDelegator>("CoDelegator");
+}

@@ -1,0 +1,22 @@
+#include "src/support/TransformHelper.h"
+
+ink::Transform* TransformHelper::FindChildByRecursion(const ink::Transform* parent, std::string_view childName) {
+    if (!parent) return nullptr;
+    if (ink::Transform* hit = parent->Find(childName)) return hit;
+    for (ink::Transform* child : parent->children())
+        if (ink::Transform* hit = FindChildByRecursion(child, childName)) return hit;
+    return nullptr;
+}
+
+void TransformHelper::LookAtTarget(const ink::Vec3& target, ink::Transform& transform, float rotationSpeed) {
+    const ink::Vec3 dir = target - transform.position();
+    if (dir == ink::Vec3(0, 0, 0)) return;
+    const ink::Quat look = ink::math::LookRotation(dir, ink::Vec3(0, 1, 0));
+    transform.SetRotation(ink::math::Nlerp(transform.rotation(), look, ink::math::Clamp01(rotationSpeed)));
+}
+
+ink::Vec3 TransformHelper::BezierPoint(float t, const ink::Vec3& p0, const ink::Vec3& p1, const ink::Vec3& p2,
+                                       const ink::Vec3& p3) {
+    const float u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Transform helpers shared by the views.
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Transform.h"
+
+class TransformHelper {
+public:
+    // The by-name (or "a/b" path) look-up among `parent`'s direct children
+    // first; failing that, each child in index order is searched by the same
+    // rule, depth first, and the first hit wins. nullptr when none.
+    static ink::Transform* FindChildByRecursion(const ink::Transform* parent, std::string_view childName);
+
+    // Turns `transform` toward `target` (world up) by the normalised linear
+    // interpolation factor `rotationSpeed` (clamped to 0..1); called each frame it
+    // gives an exponential turn. Nothing when the target is at the position.
+    static void LookAtTarget(const ink::Vec3& target, ink::Transform& transform, float rotationSpeed);
+
+    // The cubic Bezier point (1-t)^3 p0 + 3(1-t)^2 t p1 + 3(1-t) t^2 p2 + t^3 p3.
+    static ink::Vec3 BezierPoint(float t, const ink::Vec3& p0, const ink::Vec3& p1, const ink::Vec3& p2,
+                                 const ink::Vec3& p3);
+};
+
+// The same child search under its other name.
+class FindChild {
+public:
+    static ink::Transform* FindChildByRecursion(const ink::Transform* parent, std::string_view childName) {
+        return TransformHelper::FindChildByRecursion(parent, childName);
+    }
+};
