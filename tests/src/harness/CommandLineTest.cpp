@@ -91,3 +91,30 @@ TEST(CommandLine, HeadlessRunWritesBannerStatesAndFinalSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, AGarbageStoreIsSetAsideWithAWarningAndTheRunGoesOn) {
+    auto data = TempPath("garbage-data");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "store.db") << "this is not a database, just some bytes that are long enough to matter";
+    auto trace = TempPath("garbage.jsonl");
+    RunResult r = RunGame("--headless --frames 2 --trace " + trace.string() + " --data-dir " + data.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    bool warned = false;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "log" && j["level"] == "warning" &&
+            j["text"].get<std::string>().find("store.db") != std::string::npos)
+            warned = true;
+    }
+    EXPECT_TRUE(warned);
+    int asideCount = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        if (e.path().filename().string().rfind("store.db.damaged-", 0) == 0) ++asideCount;
+    EXPECT_EQ(asideCount, 1);
+}
+
+}  // namespace
