@@ -29,7 +29,9 @@ struct Collision {
 
     Collider* collider = nullptr;    // the other collider
     Rigidbody* rigidbody = nullptr;  // the body the other collider belongs to, or none (static)
-    // Velocity of the other body relative to the receiving one at the start of the contact.
+    // Velocity of the other body relative to the receiving one as they met (at the
+    // start of the step that brought them together). A crate landing on a floor
+    // sees the floor coming up at it: positive y.
     Vec3 relativeVelocity{0, 0, 0};
     std::array<ContactPoint, kMaxContacts> contacts{};
     int contactCount = 0;

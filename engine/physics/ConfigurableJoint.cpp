@@ -43,8 +43,7 @@ Rigidbody* ConfigurableJoint::connectedBody() const {
 void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
     connected_ = body ? body->id() : ObjectId{};
     connectedResolved_ = true;
-    restCaptured_ = false;
-    Changed();
+    Recapture();
 }
 
 void ConfigurableJoint::SetEnableCollision(bool on) {
@@ -54,18 +53,15 @@ void ConfigurableJoint::SetEnableCollision(bool on) {
 }
 void ConfigurableJoint::SetAnchor(const Vec3& a) {
     anchor_ = a;
-    restCaptured_ = false;
-    Changed();
+    Recapture();
 }
 void ConfigurableJoint::SetAxis(const Vec3& a) {
     axis_ = a;
-    restCaptured_ = false;
-    Changed();
+    Recapture();
 }
 void ConfigurableJoint::SetSecondaryAxis(const Vec3& a) {
     secondaryAxis_ = a;
-    restCaptured_ = false;
-    Changed();
+    Recapture();
 }
 
 void ConfigurableJoint::Changed() {
@@ -110,23 +106,33 @@ void ConfigurableJoint::Awake() {
     connected_ = rb ? rb->id() : ObjectId{};
 }
 
-void ConfigurableJoint::OnEnable() {
-    if (!restCaptured_) {
-        // The joint frame in world space, then in the connected object's frame.
-        const Transform& t = transform();
-        const Vec3 anchorWorld = t.TransformPoint(anchor_);
-        const Quat frameWorld = t.rotation();
-        if (Rigidbody* rb = connectedBody()) {
-            const Transform& c = rb->transform();
-            const Quat inv = glm::inverse(c.rotation());
-            restPosition_ = inv * (anchorWorld - c.position());
-            restRotation_ = inv * frameWorld;
-        } else {
-            restPosition_ = anchorWorld;
-            restRotation_ = frameWorld;
-        }
-        restCaptured_ = true;
+void ConfigurableJoint::Recapture() {
+    // Enabled: the current placement becomes the rest pose now; otherwise at
+    // the next enable.
+    restCaptured_ = false;
+    if (isActiveAndEnabled()) CaptureRest();
+    Changed();
+}
+
+void ConfigurableJoint::CaptureRest() {
+    // The joint frame in world space, then in the connected object's frame.
+    const Transform& t = transform();
+    const Vec3 anchorWorld = t.TransformPoint(anchor_);
+    const Quat frameWorld = t.rotation();
+    if (Rigidbody* rb = connectedBody()) {
+        const Transform& c = rb->transform();
+        const Quat inv = glm::inverse(c.rotation());
+        restPosition_ = inv * (anchorWorld - c.position());
+        restRotation_ = inv * frameWorld;
+    } else {
+        restPosition_ = anchorWorld;
+        restRotation_ = frameWorld;
     }
+    restCaptured_ = true;
+}
+
+void ConfigurableJoint::OnEnable() {
+    if (!restCaptured_) CaptureRest();
     world_ = PhysicsWorld::Current();
     if (world_) proxy_ = world_->impl_->AddJoint(*this);
 }

@@ -7,7 +7,8 @@
 // angular y and z are the swings about the other two.
 //
 // The rest pose (zero twist and swing) is the relative placement of the two
-// bodies when the joint is first enabled; limits are measured from it. A joint
+// bodies when the joint is first enabled, or when its anchor, axes or
+// connected body are set later; limits are measured from it. A joint
 // takes part in the simulation while both of its bodies do and at least one of
 // them is dynamic (a resting ragdoll of kinematic bones costs nothing).
 //
@@ -75,6 +76,8 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsImpl;
+    void Recapture();
+    void CaptureRest();
 
     PhysicsWorld* world_ = nullptr;
     int proxy_ = -1;

@@ -32,7 +32,8 @@
 //  - Events are collected first and delivered after; a handler may destroy,
 //    deactivate or move anything. An event whose receiving component or collider
 //    has gone (or is disabled, or its object inactive) by the time its turn comes
-//    is dropped.
+//    is dropped; so is one whose other collider has gone or left play: a coin
+//    collected by one soldier (deactivated) is not reported to a second one.
 #include <cstdint>
 #include <memory>
 

@@ -231,9 +231,10 @@ unsigned GLDevice::UploadTexture(const uint8_t* rgba, int width, int height, boo
     return id;
 }
 
-unsigned GLDevice::TextureFor(const Sprite* sprite) {
+unsigned GLDevice::TextureFor(const Sprite* sprite, bool repeat) {
     if (!sprite) return white_;
-    auto it = textures_.find(sprite->path());
+    std::string key = (repeat ? "r:" : "c:") + sprite->path();
+    auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.id ? it->second.id : white_;
     Texture t;
     std::string bytes, error;
@@ -246,13 +247,13 @@ unsigned GLDevice::TextureFor(const Sprite* sprite) {
         if (!pixels) {
             Log::Error("Cannot decode texture " + sprite->file() + ": " + stbi_failure_reason());
         } else {
-            t.id = UploadTexture(pixels, w, h, true, true);
+            t.id = UploadTexture(pixels, w, h, repeat, true);
             t.width = w;
             t.height = h;
             stbi_image_free(pixels);
         }
     }
-    textures_.emplace(sprite->path(), t);
+    textures_.emplace(std::move(key), t);
     return t.id ? t.id : white_;
 }
 
@@ -468,7 +469,7 @@ void GLDevice::DrawUI() {
             batchTexture = 0;
             continue;
         }
-        tex = TextureFor(item.sprite);
+        tex = TextureFor(item.sprite, false);
         if (tex != batchTexture) flush();
         batchTexture = tex;
         const auto* image = dynamic_cast<const Image*>(item.graphic);

@@ -62,7 +62,8 @@ private:
     bool EnsureReady();
     bool BuildProgram(const char* name, Program& out);
     GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
-    unsigned TextureFor(const Sprite* sprite);
+    // A sprite's texture, repeating (materials tile) or clamped at its edges (UI).
+    unsigned TextureFor(const Sprite* sprite, bool repeat = true);
     unsigned UploadTexture(const uint8_t* rgbaTopFirst, int width, int height, bool repeat, bool mipmaps);
     unsigned LabelTextureFor(ObjectId owner, const std::string& key, int64_t frame,
                              const std::function<bool(std::vector<uint8_t>&, int&, int&)>& render);
@@ -84,7 +85,7 @@ private:
     unsigned flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
     unsigned white_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<std::string, Texture> textures_;  // by sprite path; id 0: failed
+    std::unordered_map<std::string, Texture> textures_;  // by wrap mode and sprite path; id 0: failed
     std::unordered_map<ObjectId, LabelTexture> labels_;
     RenderQueue queue_;
     RenderStats* stats_ = nullptr;

@@ -183,8 +183,12 @@ void ParticleEffect::Simulate(float dt) {
     // Emission over (time_, time_ + dt], wrapping into the next pass when looping.
     float remaining = dt;
     while (emitting_ && remaining > 0) {
-        float step = std::min(remaining, duration - time_);
-        float from = time_, to = time_ + step;
+        // Whether this step reaches the end of the pass is decided once, so float
+        // rounding near the end can neither skip a restart nor stall the loop.
+        float left = std::max(duration - time_, 0.0f);
+        bool reachesEnd = remaining >= left;
+        float step = reachesEnd ? left : remaining;
+        float from = time_, to = reachesEnd ? duration : time_ + step;
         for (const Burst& b : bursts)
             if (b.time > from && b.time <= to) Emit(b.count);
         rateCarry_ += rate * step;
@@ -195,7 +199,7 @@ void ParticleEffect::Simulate(float dt) {
         }
         time_ = to;
         remaining -= step;
-        if (time_ >= duration) {
+        if (reachesEnd) {
             if (loop && duration > 0) {
                 time_ = 0;
                 for (const Burst& b : bursts)

@@ -91,6 +91,8 @@ void Window::ChooseDrivers() {
 
 bool Window::IsOpen() { return S().window != nullptr; }
 
+bool Window::IsGles() { return S().window && gl::IsEs(); }
+
 std::string Window::videoDriver() {
     if (!S().window) return {};
     const char* d = SDL_GetCurrentVideoDriver();
@@ -115,7 +117,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const ContextKind kinds[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+    const ContextKind desktop{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true};
+    const ContextKind kinds[] = {options.preferGles ? es : desktop, options.preferGles ? desktop : es};
     std::string lastError = "no attempt made";
     for (const ContextKind& k : kinds) {
         SDL_GL_ResetAttributes();

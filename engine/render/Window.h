@@ -22,6 +22,9 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
+    // Try OpenGL ES 3.0 (the phones' API) before desktop GL 3.3: checks on a
+    // desktop that the renderer runs as it will on a phone.
+    bool preferGles = false;
     std::string title = "Ink Legion";
 };
 
@@ -44,6 +47,8 @@ public:
     // Sets SDL's video and audio drivers for a machine without a display or a
     // sound output (Open calls it; audio code that starts first may too).
     static void ChooseDrivers();
+    // Whether the context is OpenGL ES.
+    static bool IsGles();
     // The video driver in use ("x11", "offscreen", ...), empty when closed.
     static std::string videoDriver();
 };

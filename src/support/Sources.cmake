@@ -16,4 +16,4 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AnimText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SupportComponents.cpp
 )
-target_link_libraries(game PUBLIC engine_audio engine_ui)
+target_link_libraries(game PUBLIC engine_audio engine_ui engine_render engine_physics)

@@ -6,6 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Layers.h"
 #include "src/framework/CoDelegator.h"
 
 namespace {
@@ -172,4 +175,14 @@ std::vector<ink::Vec2> ToolMgr::GetCirclePoint(const ink::Vec2& center, float r,
         points.emplace_back(center.x + r * std::sin(a), center.y + r * std::cos(a));
     }
     return points;
+}
+
+std::optional<ink::Vec3> ToolMgr::RayToPoint(const ink::Vec3& pos, float RAY_DIS, std::string_view layerName,
+                                             const ink::Camera* camera) {
+    if (!camera) camera = ink::Camera::main();
+    const int layer = ink::Layers::NameToLayer(layerName);
+    if (!camera || layer < 0) return std::nullopt;
+    ink::RaycastHit hit;
+    if (!ink::Physics::Raycast(camera->ScreenPointToRay(pos), RAY_DIS, 1 << layer, hit)) return std::nullopt;
+    return hit.point;
 }

@@ -2,12 +2,17 @@
 // A toolbox of random, format, colour and curve helpers.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "src/framework/Singleton.h"
+
+namespace ink {
+class Camera;
+}
 
 // The platform's system language, as far as the toolbox names them.
 enum class SystemLanguage : int32_t {
@@ -71,4 +76,11 @@ public:
 
     // `count` points (cx + r sin a, cy + r cos a), a = k * 360 / count degrees.
     static std::vector<ink::Vec2> GetCirclePoint(const ink::Vec2& center, float r, int count);
+
+    // Where the camera's ray through screen point `pos` (pixels) first meets a
+    // collider on the layer `layerName` within `RAY_DIS`; no value when nothing
+    // is hit, the layer has no such name, or there is no camera (nullptr: the
+    // main camera).
+    static std::optional<ink::Vec3> RayToPoint(const ink::Vec3& pos, float RAY_DIS, std::string_view layerName,
+                                               const ink::Camera* camera = nullptr);
 };

@@ -85,6 +85,7 @@ struct BodyRec {
     bool movedKinematic = false;  // kinematic, moved by MovePosition/MoveRotation this step
     bool hasMoveTarget = false;
     btTransform moveTarget = btTransform::getIdentity();
+    btVector3 velocityBefore{0, 0, 0};  // at the start of the step (contacts report it)
     bool pending = false;  // listed in pendingBodies
     btVector3 pendingForce{0, 0, 0};
     btVector3 pendingTorque{0, 0, 0};
@@ -245,12 +246,19 @@ struct PhysicsImpl {
     void RebuildStaticList();
     int BodyGroup(const BodyRec& b) const;
 
+    // Queries (PhysicsQueries.cpp).
+    void SyncForQuery();
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit);
+    std::vector<int> queryLeaves;
+
     // Events (PhysicsEvents.cpp).
     void FindTriggerPairs();
     void FindContactPairs();
     void CollectEvents();
     void Deliver();
     bool PairStillValid(const PairKey& k) const;
+    // The collider behind a Bullet object (a compound's child by index), or -1.
+    int ColliderOf(const btCollisionObject* o, int child) const;
     void FillContact(const ContactPair& p, ContactRecord& out) const;
 
     Collider* ColliderAt(uint32_t index) const { return colliders[index].collider; }

@@ -31,6 +31,11 @@ void PhysicsImpl::Step(float dt) {
     FollowTransforms();
     ResolveDirty();
     ApplyPending(dt);
+    if (writeOrderDirty) RebuildWriteOrder();
+    for (int i : writeOrder) {
+        BodyRec& r = bodies[static_cast<size_t>(i)];
+        r.velocityBefore = r.body->getLinearVelocity();
+    }
     crowdPairs.clear();
     world.stepSimulation(dt, 0);
     SeparateCrowds();
@@ -145,21 +150,23 @@ void PhysicsImpl::SeparateCrowds() {
             btVector3& pb = b.body->getWorldTransform().getOrigin();
             if (pa.y() + a.planarTop <= pb.y() + b.planarBottom || pb.y() + b.planarTop <= pa.y() + a.planarBottom)
                 continue;
-            float dx = pb.x() - pa.x(), dz = pb.z() - pa.z();
+            const float dx = pb.x() - pa.x(), dz = pb.z() - pa.z();
             const float reach = a.planarRadius + b.planarRadius;
             const float d2 = dx * dx + dz * dz;
             if (d2 >= reach * reach) continue;
-            float d = std::sqrt(d2);
-            if (d < 1e-6f) {
+            const float d = std::sqrt(d2);
+            const float push = (reach - d) / (a.invMass + b.invMass);
+            float nx, nz;
+            if (d > 1e-6f) {
+                nx = dx / d;
+                nz = dz / d;
+            } else {
                 // Exactly on top of each other: part them along a direction that
                 // depends only on the pair, so runs stay reproducible.
                 const float angle = static_cast<float>(ia * 7919 + ib) * 2.39996f;
-                dx = std::cos(angle);
-                dz = std::sin(angle);
-                d = 1;
+                nx = std::cos(angle);
+                nz = std::sin(angle);
             }
-            const float push = (reach - std::min(d, reach)) / (a.invMass + b.invMass);
-            const float nx = dx / d, nz = dz / d;
             pa.setX(pa.x() - nx * push * a.invMass);
             pa.setZ(pa.z() - nz * push * a.invMass);
             pb.setX(pb.x() + nx * push * b.invMass);

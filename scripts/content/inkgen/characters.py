@@ -36,11 +36,15 @@ BONE_NAMES = ["Bip001"] + [b[0] for b in BONES]
 
 
 def _bone_collider(spec):
+    # Off at rest: the game turns bone colliders on only while the figure falls.
     if spec[0] == "box":
-        return {"type": "BoxCollider", "size": list(spec[1]), "center": list(spec[2])}
-    if spec[0] == "sphere":
-        return sphere(spec[1], center=spec[2])
-    return capsule(spec[1], spec[2], center=spec[3])
+        c = {"type": "BoxCollider", "size": list(spec[1]), "center": list(spec[2])}
+    elif spec[0] == "sphere":
+        c = sphere(spec[1], center=spec[2])
+    else:
+        c = capsule(spec[1], spec[2], center=spec[3])
+    c["enabled"] = False
+    return c
 
 
 def skeleton(ragdoll):

@@ -122,7 +122,7 @@ def part(bone, mesh_name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), mat=Non
     p = {"bone": bone, "mesh": mesh_name, "position": list(pos)}
     if any(rot):
         p["rotation"] = list(rot)
-    p["scale"] = list(scale)
+    p["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale, scale]
     if mat:
         p["material"] = mat
     return p

@@ -1,0 +1,112 @@
+// Delivering the step's events to components. Everything is looked up again by
+// handle at its turn: an earlier handler may have destroyed, deactivated or
+// disabled anything.
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsImpl.h"
+#include "engine/scene/GameObject.h"
+
+namespace ink {
+namespace {
+
+Collider* LiveCollider(ObjectId id) {
+    auto* c = static_cast<Collider*>(Object::Resolve(id));
+    return c && !c->destroyPending() ? c : nullptr;
+}
+
+// Calls `hook` on every enabled component of `object` that takes physics events.
+template <class Hook>
+int DeliverTo(GameObject& object, Hook&& hook) {
+    int calls = 0;
+    Ref<GameObject> ref(&object);
+    for (size_t k = 0;; ++k) {
+        GameObject* o = ref.get();
+        if (!o || k >= o->components().size()) break;
+        Component* c = o->components()[k].get();
+        if (!c->wantsPhysicsEvents() || !c->isActiveAndEnabled() || c->destroyPending()) continue;
+        hook(*c);
+        ++calls;
+    }
+    return calls;
+}
+
+// The objects that hear about `self`'s contacts: its own and, when it sits below
+// its body's object, the body's.
+template <class Hook>
+int DeliverToSide(Collider& self, ObjectId bodyId, Hook&& hook) {
+    Ref<Collider> selfRef(&self);
+    auto* body = static_cast<Rigidbody*>(Object::Resolve(bodyId));
+    Ref<GameObject> bodyObject(body && &body->gameObject() != &self.gameObject() ? &body->gameObject() : nullptr);
+    int calls = DeliverTo(self.gameObject(), hook);
+    if (GameObject* b = bodyObject.get(); b && selfRef.get()) calls += DeliverTo(*b, hook);
+    return calls;
+}
+
+bool CanReceive(const Collider* c) { return c && c->isActiveAndEnabled(); }
+
+}  // namespace
+
+void PhysicsImpl::Deliver() {
+    int calls = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PendingEvent e = events[i];
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = LiveCollider(side == 0 ? e.colliderA : e.colliderB);
+            Collider* other = LiveCollider(side == 0 ? e.colliderB : e.colliderA);
+            // Both colliders must still be in play: a coin collected by the first
+            // soldier (deactivated) is not collected again by a second one.
+            if (!CanReceive(self) || !CanReceive(other)) continue;
+            const ObjectId selfBody = side == 0 ? e.bodyA : e.bodyB;
+            const ObjectId otherBody = side == 0 ? e.bodyB : e.bodyA;
+            Ref<Collider> otherRef(other);
+            Ref<Collider> selfRef(self);
+            switch (e.kind) {
+                case PendingEvent::TriggerEnter:
+                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                        if (Collider* o = otherRef.get()) c.OnTriggerEnter(*o);
+                    });
+                    break;
+                case PendingEvent::TriggerStay:
+                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                        if (Collider* o = otherRef.get()) c.OnTriggerStay(*o);
+                    });
+                    break;
+                case PendingEvent::TriggerExit:
+                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                        if (Collider* o = otherRef.get()) c.OnTriggerExit(*o);
+                    });
+                    break;
+                case PendingEvent::CollisionEnter: {
+                    const ContactRecord& rec = contacts[static_cast<size_t>(e.contact)];
+                    Collision col;
+                    col.collider = other;
+                    col.rigidbody = static_cast<Rigidbody*>(Object::Resolve(otherBody));
+                    const Vec3 vSelf = side == 0 ? rec.velocityA : rec.velocityB;
+                    const Vec3 vOther = side == 0 ? rec.velocityB : rec.velocityA;
+                    col.relativeVelocity = vOther - vSelf;
+                    col.contactCount = rec.count;
+                    for (int k = 0; k < rec.count; ++k) {
+                        ContactPoint p = rec.points[static_cast<size_t>(k)];
+                        if (side == 1) p.normal = -p.normal;
+                        p.thisCollider = self;
+                        p.otherCollider = other;
+                        col.contacts[static_cast<size_t>(k)] = p;
+                    }
+                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                        // Refresh the pointers: an earlier handler may have freed them.
+                        col.collider = otherRef.get();
+                        col.rigidbody = static_cast<Rigidbody*>(Object::Resolve(otherBody));
+                        for (int k = 0; k < col.contactCount; ++k) {
+                            col.contacts[static_cast<size_t>(k)].thisCollider = selfRef.get();
+                            col.contacts[static_cast<size_t>(k)].otherCollider = col.collider;
+                        }
+                        if (col.collider) c.OnCollisionEnter(col);
+                    });
+                    break;
+                }
+            }
+        }
+    }
+    stats.eventsDelivered = calls;
+}
+
+}  // namespace ink

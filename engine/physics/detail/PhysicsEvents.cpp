@@ -1,0 +1,281 @@
+// After the step: which trigger pairs overlap and which solid pairs touch, the
+// difference from the previous step as events, and their delivery. Nothing
+// here runs inside Bullet's step; the arrays are kept between steps.
+#include <algorithm>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsImpl.h"
+#include "engine/scene/GameObject.h"
+
+namespace ink {
+namespace {
+
+// Solid pairs closer than this count as touching (Bullet keeps contact points
+// up to its breaking threshold of 0.02 m; crowd pairs are parted to exactly 0).
+constexpr float kTouchSlop = 0.01f;
+
+PairKey MakeKey(int a, int b, uint32_t ga, uint32_t gb) {
+    PairKey k;
+    if (a > b) {
+        std::swap(a, b);
+        std::swap(ga, gb);
+    }
+    k.a = static_cast<uint32_t>(a);
+    k.b = static_cast<uint32_t>(b);
+    k.genA = ga;
+    k.genB = gb;
+    return k;
+}
+
+bool SameGenerations(const PairKey& x, const PairKey& y) { return x.genA == y.genA && x.genB == y.genB; }
+
+struct TriggerCollector : btDbvt::ICollide {
+    PhysicsImpl& impl;
+    explicit TriggerCollector(PhysicsImpl& i) : impl(i) {}
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+        const int ia = static_cast<int>(reinterpret_cast<intptr_t>(na->data));
+        const int ib = static_cast<int>(reinterpret_cast<intptr_t>(nb->data));
+        if (ia == ib) return;
+        const ColliderRec& a = impl.colliders[static_cast<size_t>(ia)];
+        const ColliderRec& b = impl.colliders[static_cast<size_t>(ib)];
+        if (a.body >= 0 && a.body == b.body) return;  // one body's own colliders
+        if (a.body < 0 && b.body < 0) return;
+        if (!ShapesOverlap(a, b)) return;
+        impl.triggerPairs.push_back(MakeKey(ia, ib, a.generation, b.generation));
+    }
+};
+
+}  // namespace
+
+void PhysicsImpl::FindTriggerPairs() {
+    triggerPairs.clear();
+    TriggerCollector collect(*this);
+    auto run = [&](int x, int y) {
+        btDbvt& tx = trees[static_cast<size_t>(x)];
+        btDbvt& ty = trees[static_cast<size_t>(y)];
+        if (tx.m_root && ty.m_root) tx.collideTTpersistentStack(tx.m_root, ty.m_root, collect);
+    };
+    uint32_t used = 0;
+    for (int l = 0; l < 32; ++l)
+        for (int k = 0; k < kTreesPerLayer; ++k)
+            if (trees[static_cast<size_t>(l * kTreesPerLayer + k)].m_root) used |= 1u << l;
+    for (int l = 0; l < 32; ++l) {
+        if (!(used & (1u << l))) continue;
+        const uint32_t pairs = static_cast<uint32_t>(Physics::TriggerMask(l)) & used;
+        for (int m = l; m < 32; ++m) {
+            if (!(pairs & (1u << m))) continue;
+            const int trigL = TreeIndex(l, true, true), trigStatL = TreeIndex(l, true, false);
+            const int solidL = TreeIndex(l, false, true), solidStatL = TreeIndex(l, false, false);
+            const int trigM = TreeIndex(m, true, true), trigStatM = TreeIndex(m, true, false);
+            const int solidM = TreeIndex(m, false, true), solidStatM = TreeIndex(m, false, false);
+            // Every pair with a trigger in it and a body on at least one side.
+            run(trigL, trigM);
+            run(trigL, trigStatM);
+            run(trigL, solidM);
+            run(trigL, solidStatM);
+            run(trigStatL, solidM);
+            if (l != m) {
+                run(trigStatL, trigM);
+                run(solidL, trigM);
+                run(solidL, trigStatM);
+                run(solidStatL, trigM);
+            }
+        }
+    }
+    std::sort(triggerPairs.begin(), triggerPairs.end(),
+              [](const PairKey& x, const PairKey& y) { return x.order() < y.order(); });
+    stats.triggerPairs = static_cast<int>(triggerPairs.size());
+}
+
+int PhysicsImpl::ColliderOf(const btCollisionObject* o, int child) const {
+    if (o->getUserIndex2() == kStaticCollider) {
+        const int c = o->getUserIndex();
+        return colliders[static_cast<size_t>(c)].collider ? c : -1;
+    }
+    const int bi = o->getUserIndex();
+    const BodyRec& b = bodies[static_cast<size_t>(bi)];
+    int c = -1;
+    if (b.compound) {
+        if (child >= 0 && child < static_cast<int>(b.solids.size())) c = b.solids[static_cast<size_t>(child)];
+    } else if (!b.solids.empty()) {
+        c = b.solids[0];
+    }
+    if (c < 0 || !colliders[static_cast<size_t>(c)].collider || colliders[static_cast<size_t>(c)].body != bi) return -1;
+    return c;
+}
+
+void PhysicsImpl::FindContactPairs() {
+    contactPairs.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        std::array<std::pair<int, int>, 4> seen{};
+        int nseen = 0;
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > kTouchSlop) continue;
+            const int a = ColliderOf(m->getBody0(), pt.m_index0);
+            const int b = ColliderOf(m->getBody1(), pt.m_index1);
+            if (a < 0 || b < 0) continue;
+            bool dup = false;
+            for (int s = 0; s < nseen; ++s) dup |= seen[static_cast<size_t>(s)] == std::pair(a, b);
+            if (dup) continue;
+            seen[static_cast<size_t>(nseen++)] = {a, b};
+            ContactPair cp;
+            cp.key = MakeKey(a, b, colliders[static_cast<size_t>(a)].generation, colliders[static_cast<size_t>(b)].generation);
+            cp.manifold = m;
+            cp.swapped = a > b;
+            contactPairs.push_back(cp);
+        }
+    }
+    for (const auto& [ia, ib] : crowdPairs) {
+        const BodyRec& a = bodies[static_cast<size_t>(ia)];
+        const BodyRec& b = bodies[static_cast<size_t>(ib)];
+        const btVector3& pa = a.body->getWorldTransform().getOrigin();
+        const btVector3& pb = b.body->getWorldTransform().getOrigin();
+        if (pa.y() + a.planarTop <= pb.y() + b.planarBottom || pb.y() + b.planarTop <= pa.y() + a.planarBottom) continue;
+        const float reach = a.planarRadius + b.planarRadius + kTouchSlop;
+        const float dx = pb.x() - pa.x(), dz = pb.z() - pa.z();
+        if (dx * dx + dz * dz > reach * reach) continue;
+        const int ca = a.solids[0], cb = b.solids[0];
+        ContactPair cp;
+        cp.key = MakeKey(ca, cb, colliders[static_cast<size_t>(ca)].generation, colliders[static_cast<size_t>(cb)].generation);
+        cp.swapped = ca > cb;
+        contactPairs.push_back(cp);
+    }
+    std::sort(contactPairs.begin(), contactPairs.end(),
+              [](const ContactPair& x, const ContactPair& y) { return x.key.order() < y.key.order(); });
+    // A pair can come from two manifolds (a compound against two others); keep one.
+    contactPairs.erase(std::unique(contactPairs.begin(), contactPairs.end(),
+                                   [](const ContactPair& x, const ContactPair& y) {
+                                       return x.key.order() == y.key.order();
+                                   }),
+                       contactPairs.end());
+    stats.contactPairs = static_cast<int>(contactPairs.size());
+    stats.crowdPairs = static_cast<int>(crowdPairs.size());
+}
+
+bool PhysicsImpl::PairStillValid(const PairKey& k) const {
+    const ColliderRec& a = colliders[k.a];
+    const ColliderRec& b = colliders[k.b];
+    return a.collider && b.collider && a.generation == k.genA && b.generation == k.genB;
+}
+
+void PhysicsImpl::FillContact(const ContactPair& p, ContactRecord& out) const {
+    // Side a is the pair's lower collider index; normals point toward it.
+    const ColliderRec& ca = colliders[p.key.a];
+    const ColliderRec& cb = colliders[p.key.b];
+    auto velocity = [&](const ColliderRec& c) {
+        if (c.body < 0) return Vec3(0);
+        const BodyRec& b = bodies[static_cast<size_t>(c.body)];
+        if (!b.inWorld) return Vec3(0);
+        return FromBt(b.dynamic ? b.velocityBefore : b.body->getLinearVelocity());
+    };
+    out.velocityA = velocity(ca);
+    out.velocityB = velocity(cb);
+    out.count = 0;
+    if (p.manifold) {
+        const btPersistentManifold& m = *p.manifold;
+        for (int i = 0; i < m.getNumContacts() && out.count < Collision::kMaxContacts; ++i) {
+            const btManifoldPoint& pt = m.getContactPoint(i);
+            int a = ColliderOf(m.getBody0(), pt.m_index0), b = ColliderOf(m.getBody1(), pt.m_index1);
+            // m_normalWorldOnB points from body1 toward body0.
+            Vec3 normal = FromBt(pt.m_normalWorldOnB);
+            if (p.swapped) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            if (a != static_cast<int>(p.key.a) || b != static_cast<int>(p.key.b)) continue;
+            ContactPoint& cp = out.points[static_cast<size_t>(out.count++)];
+            cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            cp.normal = normal;
+            cp.separation = pt.getDistance();
+        }
+        return;
+    }
+    // An upright-crowd pair: one point halfway between the two rims.
+    const BodyRec& ba = bodies[static_cast<size_t>(ca.body)];
+    const BodyRec& bb = bodies[static_cast<size_t>(cb.body)];
+    const btVector3 pa = ba.body->getWorldTransform().getOrigin();
+    const btVector3 pb = bb.body->getWorldTransform().getOrigin();
+    btVector3 d(pa.x() - pb.x(), 0, pa.z() - pb.z());
+    const float len = d.length();
+    const btVector3 n = len > 1e-6f ? d / len : btVector3(1, 0, 0);
+    ContactPoint& cp = out.points[0];
+    out.count = 1;
+    const btVector3 rimA = pa - n * ba.planarRadius, rimB = pb + n * bb.planarRadius;
+    cp.point = FromBt((rimA + rimB) * 0.5f);
+    cp.point.y = 0.5f * (std::max(pa.y() + ba.planarBottom, pb.y() + bb.planarBottom) +
+                         std::min(pa.y() + ba.planarTop, pb.y() + bb.planarTop));
+    cp.normal = FromBt(n);
+    cp.separation = len - ba.planarRadius - bb.planarRadius;
+}
+
+void PhysicsImpl::CollectEvents() {
+    events.clear();
+    contacts.clear();
+    auto event = [&](PendingEvent::Kind kind, const PairKey& k, int contact) {
+        const ColliderRec& a = colliders[k.a];
+        const ColliderRec& b = colliders[k.b];
+        PendingEvent e;
+        e.kind = kind;
+        e.colliderA = a.collider->id();
+        e.colliderB = b.collider->id();
+        if (a.body >= 0) e.bodyA = bodies[static_cast<size_t>(a.body)].rb->id();
+        if (b.body >= 0) e.bodyB = bodies[static_cast<size_t>(b.body)].rb->id();
+        e.contact = contact;
+        events.push_back(e);
+    };
+    // Triggers: a merge of two sorted lists.
+    {
+        const auto& prev = previousTriggerPairs;
+        const auto& cur = triggerPairs;
+        size_t i = 0, j = 0;
+        int enters = 0, exits = 0;
+        while (i < prev.size() || j < cur.size()) {
+            if (j == cur.size() || (i < prev.size() && prev[i].order() < cur[j].order())) {
+                if (PairStillValid(prev[i])) {
+                    event(PendingEvent::TriggerExit, prev[i], -1);
+                    ++exits;
+                }
+                ++i;
+            } else if (i == prev.size() || cur[j].order() < prev[i].order()) {
+                event(PendingEvent::TriggerEnter, cur[j], -1);
+                ++enters;
+                ++j;
+            } else {
+                // Same two slots: the same colliders in the same roles stay;
+                // otherwise the old pair ends silently and the new one enters.
+                if (SameGenerations(prev[i], cur[j])) {
+                    event(PendingEvent::TriggerStay, cur[j], -1);
+                } else {
+                    event(PendingEvent::TriggerEnter, cur[j], -1);
+                    ++enters;
+                }
+                ++i;
+                ++j;
+            }
+        }
+        stats.triggerEvents = enters + exits;
+        previousTriggerPairs.swap(triggerPairs);
+    }
+    // Solid contacts: only the new ones are events.
+    {
+        const auto& prev = previousContactPairs;
+        const auto& cur = contactPairs;
+        size_t i = 0;
+        for (const ContactPair& c : cur) {
+            while (i < prev.size() && prev[i].key.order() < c.key.order()) ++i;
+            const bool old = i < prev.size() && prev[i].key.order() == c.key.order() && SameGenerations(prev[i].key, c.key);
+            if (old) continue;
+            contacts.emplace_back();
+            FillContact(c, contacts.back());
+            event(PendingEvent::CollisionEnter, c.key, static_cast<int>(contacts.size()) - 1);
+        }
+        previousContactPairs.swap(contactPairs);
+    }
+}
+
+}  // namespace ink

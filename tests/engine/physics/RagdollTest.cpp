@@ -1,0 +1,97 @@
+// A small ragdoll: at rest it costs nothing and follows the animation; switched
+// on and struck, it flies away from the blow and upward, joints holding.
+#include "PhysicsFixture.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Ragdoll.h"
+
+namespace inktest {
+namespace {
+
+class Ragdolls : public PhysicsTest {
+protected:
+    GameObject* Bone(const std::string& name, GameObject* parent, const Vec3& local, float mass) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetParent(&parent->transform(), false);
+        go->transform().SetLocalPosition(local);
+        Rigidbody* rb = go->AddComponent<Rigidbody>();
+        rb->SetMass(mass);
+        return go;
+    }
+    // Soldier root with hips, spine and "Bip001 Neck"; colliders sized so that
+    // neighbouring bones do not overlap.
+    GameObject* Character(const Vec3& at) {
+        GameObject* root = Soldier("soldier", at);
+        hips = Bone("Bip001 Pelvis", root, Vec3(0, 1.0f, 0), 4);
+        Capsule(hips, 0.15f, 0.36f);
+        auto* hipJoint = hips->AddComponent<ConfigurableJoint>();
+        hipJoint->SetConnectedBody(nullptr);
+        hipJoint->xMotion = hipJoint->yMotion = hipJoint->zMotion = JointMotion::Free;
+        hipJoint->angularXMotion = hipJoint->angularYMotion = hipJoint->angularZMotion = JointMotion::Free;
+        hipJoint->Changed();
+        spine = Bone("Bip001 Spine", hips, Vec3(0, 0.35f, 0), 4);
+        Box(spine, Vec3(0.3f, 0.24f, 0.2f));
+        spine->AddComponent<ConfigurableJoint>()->SetAnchor(Vec3(0, -0.17f, 0));
+        neck = Bone("Bip001 Neck", spine, Vec3(0, 0.35f, 0), 1);
+        Sphere(neck, 0.1f);
+        neck->AddComponent<ConfigurableJoint>()->SetAnchor(Vec3(0, -0.17f, 0));
+        Ragdoll::SetActive(*root, false);
+        return root;
+    }
+    GameObject *hips = nullptr, *spine = nullptr, *neck = nullptr;
+};
+
+TEST_F(Ragdolls, AtRestTheBonesAreOutOfTheSimulationAndFollowTheirTransforms) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(20, 1, 20));
+    GameObject* root = Character(Vec3(0, 0.5f, 0));
+    EXPECT_EQ(Ragdoll::BoneCount(*root), 3);
+    Step(5);
+    EXPECT_EQ(physics().stats().bodiesInWorld, 2) << "the floor and the soldier's own body only";
+    neck->transform().SetLocalEulerAngles(Vec3(0, 0, 30));  // the animator bends the neck
+    root->transform().SetPosition(Vec3(2, 0.5f, 0));         // the soldier walks
+    Step(5);
+    EXPECT_NEAR(hips->transform().position().x, 2, 1e-4f);
+    EXPECT_NEAR(hips->transform().position().y, 1.5f, 1e-4f) << "bones do not fall while resting";
+    EXPECT_NEAR(neck->transform().localEulerAngles().z, 30, 1e-2f);
+}
+
+TEST_F(Ragdolls, AFlungRagdollFliesAwayFromTheBlowAndUpwardWithItsJointsHolding) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(40, 1, 40));
+    GameObject* root = Character(Vec3(0, 0.5f, 0));
+    Step(3);
+    const Vec3 killer(-1, 0.5f, 0);
+    const Vec3 hipsStart = hips->transform().position();
+    const float neckStartY = neck->transform().position().y;
+
+    // What the game's SetDoll does when a blow kills the soldier.
+    Ragdoll::SetActive(*root, true);
+    Destroy(root->GetComponent<Rigidbody>());
+    std::vector<Collider*> own;
+    root->GetComponents<Collider>(own);
+    for (Collider* c : own) c->SetTrigger(true);
+    const Vec3 force = ((root->transform().position() + Vec3(0, 1, 0)) - killer) * 5000.0f;
+    neck->GetComponent<Rigidbody>()->AddForce(force, ForceMode::Force);
+
+    float highest = neckStartY;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        highest = std::max(highest, neck->transform().position().y);
+    }
+    EXPECT_GT(hips->transform().position().x, hipsStart.x + 1.0f) << "away from the killer";
+    EXPECT_GT(highest, neckStartY + 0.5f) << "and upward";
+    for (GameObject* bone : {hips, spine, neck}) EXPECT_GT(bone->transform().position().y, -0.05f) << bone->name();
+    EXPECT_NEAR(glm::length(spine->transform().position() - hips->transform().position()), 0.35f, 0.06f)
+        << "the joints keep the bones together";
+    EXPECT_NEAR(glm::length(neck->transform().position() - spine->transform().position()), 0.35f, 0.06f);
+
+    // Back at rest: the bones stop where they lie and leave the simulation.
+    Ragdoll::SetActive(*root, false);
+    const Vec3 lying = neck->transform().position();
+    Step(20);
+    EXPECT_NEAR(glm::length(neck->transform().position() - lying), 0, 1e-4f);
+    EXPECT_EQ(physics().stats().bodiesInWorld, 1) << "only the floor";
+}
+
+}  // namespace
+}  // namespace inktest

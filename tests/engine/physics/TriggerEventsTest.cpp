@@ -1,0 +1,194 @@
+// Trigger enter / stay / exit: exact steps, both sides, activation rules,
+// static triggers, the trigger matrix and handlers that change the scene.
+#include "PhysicsFixture.h"
+
+namespace inktest {
+namespace {
+
+class TriggerEvents : public PhysicsTest {};
+
+TEST_F(TriggerEvents, SpherePassingThroughATriggerEntersStaysAndExitsAtTheRightSteps) {
+    // A 1 m trigger box at the origin; a ball of radius 0.5 flies through along
+    // +x at 5 m/s, 0.1 m a step, starting at x = -2.05. It overlaps while its
+    // centre is within 1 m of the box centre: after steps 11 .. 30.
+    GameObject* gate = Object("gate", Vec3(0));
+    Box(gate, Vec3(1), true);
+    Record(gate);
+    GameObject* ball = Object("ball", Vec3(-2.05f, 0, 0));
+    Body(ball)->SetVelocity(Vec3(5, 0, 0));
+    Sphere(ball, 0.5f);
+    Record(ball);
+
+    Step(40);
+    std::string expected = "enter:gate@11";
+    for (int s = 12; s <= 30; ++s) expected += " stay:gate@" + std::to_string(s);
+    expected += " exit:gate@31";
+    EXPECT_EQ(log.Summary("ball"), expected);
+    // The trigger's own object hears the same sequence about the ball.
+    EXPECT_EQ(log.Count("gate", "enter"), 1);
+    EXPECT_EQ(log.Count("gate", "stay"), 19);
+    EXPECT_EQ(log.Count("gate", "exit"), 1);
+    EXPECT_EQ(log.For("gate").front().step, 11);
+}
+
+TEST_F(TriggerEvents, DeactivationSendsNoExitAndReactivationEntersOnTheNextStep) {
+    GameObject* zone = Object("zone", Vec3(0));
+    Box(zone, Vec3(2), true);
+    Record(zone);
+    GameObject* ball = Object("ball", Vec3(0));
+    Body(ball);
+    Sphere(ball, 0.5f);
+    Record(ball);
+
+    Step(2);
+    EXPECT_EQ(log.Summary("ball"), "enter:zone@1 stay:zone@2");
+    ball->SetActive(false);
+    Step(3);
+    ball->SetActive(true);
+    Step(1);
+    EXPECT_EQ(log.Summary("ball"), "enter:zone@1 stay:zone@2 enter:zone@6");
+    EXPECT_EQ(log.Summary("zone"), "enter:ball@1 stay:ball@2 enter:ball@6");
+}
+
+TEST_F(TriggerEvents, DisablingTheColliderAlsoEndsThePairSilently) {
+    GameObject* zone = Object("zone", Vec3(0));
+    auto* trigger = Box(zone, Vec3(2), true);
+    GameObject* ball = Object("ball", Vec3(0));
+    Body(ball);
+    Sphere(ball, 0.5f);
+    Record(ball);
+
+    Step(1);
+    trigger->SetEnabled(false);
+    Step(2);
+    trigger->SetEnabled(true);
+    Step(1);
+    EXPECT_EQ(log.Summary("ball"), "enter:zone@1 enter:zone@4");
+}
+
+TEST_F(TriggerEvents, AMovingReachSeesStaticTriggersAndNotTheFloorItIsIgnoredFor) {
+    // Gates and coins are static triggers; a soldier's reach (a trigger on its
+    // body) must see them even though neither pushes the other.
+    Layers::Define(8, "Soldier");
+    Layers::Define(9, "Gate");
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(20, 1, 20));
+    GameObject* gate = Object("gate", Vec3(3, 0.5f, 0));
+    gate->SetLayer(9);
+    Box(gate, Vec3(1, 1, 0.2f), true);
+    GameObject* soldier = Soldier("soldier", Vec3(0, 0.5f, 0));
+    soldier->SetLayer(8);
+    Record(soldier);
+    Physics::IgnoreLayerTriggers(8, 0);  // the reach does not report the floor
+
+    Step(2);
+    EXPECT_EQ(log.Summary("soldier"), "");
+    soldier->transform().SetPosition(Vec3(2.1f, 0.5f, 0));  // reach (r 1) over the gate, body (r 0.3) not
+    Step(1);
+    EXPECT_EQ(log.Summary("soldier"), "enter:gate@3");
+    EXPECT_NEAR(soldier->transform().position().x, 2.1f, 1e-4f) << "a trigger never pushes";
+}
+
+TEST_F(TriggerEvents, TheTriggerMatrixStopsReachesTestingEachOtherWhileBodiesStillCollide) {
+    Layers::Define(8, "Soldier");
+    Physics::IgnoreLayerTriggers(8, 8);
+    GameObject* a = Soldier("a", Vec3(0, 0.5f, 0));
+    GameObject* b = Soldier("b", Vec3(0.3f, 0.5f, 0));
+    a->SetLayer(8);
+    b->SetLayer(8);
+    Record(a);
+    Step(3);
+    EXPECT_EQ(log.Count("a", "enter"), 0) << log.Summary("a");
+    EXPECT_EQ(log.Count("a", "collision"), 1) << "the bodies still meet";
+    const float d = glm::length(a->transform().position() - b->transform().position());
+    EXPECT_GE(d, 0.59f) << "and push apart";
+}
+
+TEST_F(TriggerEvents, TwoStaticCollidersNeverMeetAndABodysOwnCollidersNeverMeet) {
+    GameObject* zone = Object("zone", Vec3(0));
+    Box(zone, Vec3(2), true);
+    Record(zone);
+    GameObject* wall = Object("wall", Vec3(0));
+    Box(wall, Vec3(1));
+    GameObject* soldier = Soldier("soldier", Vec3(5, 0.5f, 5));
+    Record(soldier);
+    Step(2);
+    EXPECT_EQ(log.Summary("zone"), "");
+    EXPECT_EQ(log.Summary("soldier"), "") << "the reach does not report its own body";
+}
+
+TEST_F(TriggerEvents, ACollectedCoinIsNotReportedToASecondSoldierInTheSameStep) {
+    // Two standing soldiers reach one coin in the same step; the first handler
+    // returns the coin to its pool (deactivates it).
+    struct Collector : Component {
+        int* gold;
+        explicit Collector(int* g) : gold(g) {}
+        void OnTriggerEnter(Collider& other) override {
+            if (!other.gameObject().CompareTag("Coin")) return;
+            ++*gold;
+            other.gameObject().SetActive(false);
+        }
+    };
+    int gold = 0;
+    GameObject* coin = Object("coin", Vec3(0, 0.5f, 0));
+    coin->SetTag("Coin");
+    Sphere(coin, 0.3f, true);
+    Soldier("a", Vec3(-0.8f, 0.5f, 0))->AddComponent<Collector>(&gold);
+    Soldier("b", Vec3(0.8f, 0.5f, 0))->AddComponent<Collector>(&gold);
+    Step(3);
+    EXPECT_EQ(gold, 1);
+}
+
+TEST_F(TriggerEvents, AHandlerMayDestroyTheOtherObjectAtOnceWithoutLaterEventsTouchingIt) {
+    // The zone's handler destroys whatever enters, immediately; the ball's own
+    // handlers for the same pair, delivered afterwards, must be skipped safely.
+    struct Shredder : Component {
+        void OnTriggerEnter(Collider& other) override { DestroyImmediate(&other.gameObject()); }
+    };
+    GameObject* zone = Object("zone", Vec3(0));
+    Box(zone, Vec3(2), true);
+    zone->AddComponent<Shredder>();
+    GameObject* ball = Object("ball", Vec3(0));
+    Body(ball);
+    Sphere(ball, 0.5f);
+    Record(ball);
+    Ref<GameObject> ref(ball);
+    Step(3);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(log.Summary("ball"), "");
+}
+
+TEST_F(TriggerEvents, AChildColliderReportsToItsOwnObjectAndToItsBodysObject) {
+    GameObject* zone = Object("zone", Vec3(0));
+    Box(zone, Vec3(2), true);
+    GameObject* body = Object("body", Vec3(0));
+    Body(body);
+    GameObject* arm = Object("arm", Vec3(0));
+    arm->transform().SetParent(&body->transform());
+    Sphere(arm, 0.2f);
+    Record(body);
+    Record(arm);
+    Step(1);
+    EXPECT_EQ(log.Summary("body"), "enter:zone@1");
+    EXPECT_EQ(log.Summary("arm"), "enter:zone@1");
+}
+
+TEST_F(TriggerEvents, ChangingTheLayerRestartsThePairUnderTheNewMatrix) {
+    Layers::Define(8, "Ghost");
+    Physics::IgnoreLayerCollision(8, 0);
+    GameObject* zone = Object("zone", Vec3(0));
+    Box(zone, Vec3(2), true);
+    GameObject* ball = Object("ball", Vec3(0));
+    Body(ball);
+    Sphere(ball, 0.5f);
+    Record(ball);
+    Step(1);
+    ball->SetLayer(8);
+    Step(2);
+    ball->SetLayer(0);
+    Step(1);
+    EXPECT_EQ(log.Summary("ball"), "enter:zone@1 enter:zone@4");
+}
+
+}  // namespace
+}  // namespace inktest

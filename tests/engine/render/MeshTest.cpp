@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/TextMesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+
+using namespace ink;
+
+namespace {
+
+struct PrimitiveCase {
+    const char* name;
+    Vec3 size;
+    bool closed;  // a convex solid around its centre
+};
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
+class Primitive : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(Primitive, HasItsSizeAndFacesThatTurnOutward) {
+    const PrimitiveCase& c = GetParam();
+    auto mesh = Meshes::Get(c.name);
+    ASSERT_NE(mesh, nullptr);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(mesh->bounds.size()[a], c.size[a], 1e-5f) << c.name << " axis " << a;
+    EXPECT_EQ(mesh->bounds.center, Vec3(0));
+    ASSERT_GT(mesh->triangleCount(), 0u);
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+        const MeshVertex& a = mesh->vertices[mesh->indices[t]];
+        const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
+        const MeshVertex& v = mesh->vertices[mesh->indices[t + 2]];
+        Vec3 face = glm::cross(b.position - a.position, v.position - a.position);
+        ASSERT_GT(glm::dot(face, a.normal + b.normal + v.normal), 0.0f) << c.name << " triangle " << t / 3;
+        if (c.closed) {
+            Vec3 centroid = (a.position + b.position + v.position) / 3.0f;
+            ASSERT_GT(glm::dot(face, centroid), 0.0f) << c.name << " triangle " << t / 3 << " faces inward";
+        }
+    }
+    if (mesh->lod) {
+        EXPECT_LE(mesh->lod->triangleCount() * 2, mesh->triangleCount()) << "the coarse version is at most half";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, Primitive,
+                         ::testing::Values(PrimitiveCase{"box", {1, 1, 1}, true},
+                                           PrimitiveCase{"sphere", {1, 1, 1}, true},
+                                           PrimitiveCase{"capsule", {1, 2, 1}, true},
+                                           PrimitiveCase{"cylinder", {1, 2, 1}, true},
+                                           PrimitiveCase{"plane", {10, 0, 10}, false},
+                                           PrimitiveCase{"quad", {1, 1, 0}, false},
+                                           PrimitiveCase{"blob", {1, 0, 1}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Meshes, QuadFacesACameraLookingAlongPlusZ) {
+    auto quad = Meshes::Get("quad");
+    for (const MeshVertex& v : quad->vertices) EXPECT_EQ(v.normal, Vec3(0, 0, -1));
+}
+
+TEST(GltfModel, LoadsPlacedByItsNodesMirroredInXWithItsBaseColour) {
+    Resources::SetRoot(INK_TEST_DATA);
+    Meshes::ClearCache();
+    auto mesh = Meshes::Get("Models/Triangle");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->vertices.size(), 3u);
+    ASSERT_EQ(mesh->indices.size(), 3u);
+    EXPECT_EQ(mesh->vertices[1].position, Vec3(-1, 0, 5)) << "x mirrored, node translation applied";
+    EXPECT_EQ(mesh->vertices[0].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(mesh->vertices[0].normal, Vec3(0, 0, 1));
+    // The winding still agrees with the normals after mirroring.
+    const Vec3& a = mesh->vertices[mesh->indices[0]].position;
+    const Vec3& b = mesh->vertices[mesh->indices[1]].position;
+    const Vec3& c = mesh->vertices[mesh->indices[2]].position;
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), Vec3(0, 0, 1)), 0.0f);
+    EXPECT_EQ(Meshes::Get("Models/Triangle"), mesh) << "cached";
+}
+
+TEST(GltfModel, UnusableModelsLogTheirPathAndProblemOnceAndGiveNoMesh) {
+    Resources::SetRoot(INK_TEST_DATA);
+    Meshes::ClearCache();
+    LogCapture log;
+    for (const char* path : {"Models/Overrun", "Models/Missing", "../secret"}) {
+        EXPECT_EQ(Meshes::Get(path), nullptr) << path;
+        EXPECT_EQ(Meshes::Get(path), nullptr) << path;
+    }
+    ASSERT_EQ(log.Count(LogLevel::Error), 3) << "one line per bad path, not per request";
+    EXPECT_NE(log.lines()[0].text.find("Models/Overrun"), std::string::npos);
+    EXPECT_NE(log.lines()[1].text.find("Missing.gltf"), std::string::npos);
+    EXPECT_NE(log.lines()[2].text.find("../secret"), std::string::npos);
+}
+
+TEST(TextMesh, SizeFollowsTheTextAndTheAnchorPlacesItOnTheObjectsOrigin) {
+    Resources::SetRoot(INK_TEST_ASSETS);
+    Engine engine;
+    auto* label = GameObject::Create("label")->AddComponent<TextMesh>();
+    label->SetText("+10");
+    label->characterSize = 0.5f;
+    Vec2 one = label->localSize();
+    EXPECT_NEAR(one.y, 0.5f, 0.15f) << "one line is about characterSize tall";
+    EXPECT_GT(one.x, one.y) << "three glyphs are wider than tall";
+    label->SetText("+10\n+10");
+    EXPECT_NEAR(label->localSize().y, one.y * 2, one.y * 0.2f);
+    label->SetText("x2");
+    label->anchor = 6;  // lowerLeft
+    label->transform().SetPosition({3, 1, 0});
+    Bounds b = label->bounds();
+    EXPECT_NEAR(b.min().x, 3, 1e-4f);
+    EXPECT_NEAR(b.min().y, 1, 1e-4f);
+    label->anchor = 4;  // middleCenter
+    EXPECT_NEAR(label->bounds().center.x, 3, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The windowed path end to end: a real SDL window and GL context (SDL's
+// offscreen driver when there is no display, as in CI), one frame of a small
+// scene with a UI on top, and the screenshot read back from the PNG file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <stb/stb_image.h>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/resources/Resources.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace ink;
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    Color At(int x, int y) const {  // origin top-left, as the PNG is stored
+        const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+};
+
+bool Near(Color a, Color b, float tol = 0.06f) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+
+// Runs on desktop GL 3.3 and on GLES 3.0 (the phones' API), whose shader
+// dialect differs.
+class WindowSmoke : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        // A resource root with the real shaders and font, and a 2 x 2 texture whose
+        // quadrants tell its orientation: red, green on top; blue, white below.
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() /
+               ("ink_render_smoke_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "Textures");
+        fs::create_directory_symlink(fs::path(INK_TEST_ASSETS) / "Shaders", root / "Shaders");
+        fs::create_directory_symlink(fs::path(INK_TEST_ASSETS) / "Fonts", root / "Fonts");
+        const unsigned char quadrants[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        std::string error;
+        ASSERT_TRUE(WritePng((root / "Textures/Quadrants.png").string(), quadrants, 2, 2, error)) << error;
+        Resources::SetRoot(root);
+        shot = (root / "shot.png").string();
+
+        WindowOptions options;
+        options.preferGles = GetParam();
+        ASSERT_TRUE(Window::Open(options, error)) << error;
+        EXPECT_EQ(Window::IsGles(), GetParam());
+        engine = std::make_unique<Engine>();
+        BuildScene();
+    }
+    void TearDown() override {
+        engine.reset();
+        Window::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    static std::shared_ptr<Material> Unlit(Color c, const std::string& texture = "") {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        m->unlit = true;
+        m->texture = texture;
+        return m;
+    }
+
+    // An unlit red box below the middle, the textured quad above it, a green UI
+    // square at the top-left, the texture as a UI image at the top-right, and
+    // white text on a black panel at the bottom-left.
+    void BuildScene() {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({0, 0, -5});
+        cam->AddComponent<Camera>()->backgroundColor = kSky;
+        auto* box = GameObject::Create("box")->AddComponent<MeshRenderer>();
+        box->SetMesh("box");
+        box->transform().SetPosition({0, -0.5f, 0});
+        box->transform().SetLocalScale(Vec3(1.2f));
+        box->sharedMaterial = Unlit({1, 0, 0, 1});
+        auto* quad = GameObject::Create("picture")->AddComponent<MeshRenderer>();
+        quad->SetMesh("quad");
+        quad->transform().SetPosition({0, 1.3f, -1});
+        quad->transform().SetLocalScale(Vec3(1.2f));
+        quad->sharedMaterial = Unlit({1, 1, 1, 1}, "Textures/Quadrants");
+
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        auto element = [&](const char* name, Vec2 anchor, Vec2 size) {
+            GameObject* g = GameObject::Create(name);
+            g->transform().SetParent(&canvas->transform(), false);
+            auto* rt = g->AddComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+            rt->sizeDelta = size;
+            rt->SetAnchoredPosition({0, 0});
+            return g;
+        };
+        element("corner", {0, 1}, {200, 200})->AddComponent<Image>()->color = Color(0, 1, 0, 1);
+        element("sprite", {1, 1}, {200, 200})->AddComponent<Image>()->sprite =
+            Resources::Load<Sprite>("Textures/Quadrants");
+        element("panel", {0, 0}, {600, 200})->AddComponent<Image>()->color = Color(0, 0, 0, 1);
+        auto* text = element("label", {0, 0}, {600, 200})->AddComponent<Text>();
+        text->SetText("INK 2000");
+        text->SetFontSize(120);
+        text->color = Color::White();
+    }
+
+    Picture Screenshot() {
+        std::string error;
+        EXPECT_TRUE(Window::SaveScreenshot(shot, error)) << error;
+        Picture p;
+        int comp = 0;
+        unsigned char* data = stbi_load(shot.c_str(), &p.w, &p.h, &comp, 4);
+        if (!data) {
+            ADD_FAILURE() << "cannot read back " << shot;
+            return p;
+        }
+        p.rgba.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4);
+        stbi_image_free(data);
+        return p;
+    }
+
+    // Checks the four quadrants of a picture of the texture spanning x0..x1, y0..y1
+    // (pixels from the top-left).
+    static void ExpectQuadrants(const Picture& p, int x0, int y0, int x1, int y1, const char* what) {
+        int l = x0 + (x1 - x0) / 4, r = x0 + (x1 - x0) * 3 / 4;
+        int t = y0 + (y1 - y0) / 4, b = y0 + (y1 - y0) * 3 / 4;
+        EXPECT_TRUE(Near(p.At(l, t), Color(1, 0, 0))) << what << ": red at the top-left";
+        EXPECT_TRUE(Near(p.At(r, t), Color(0, 1, 0))) << what << ": green at the top-right";
+        EXPECT_TRUE(Near(p.At(l, b), Color(0, 0, 1))) << what << ": blue at the bottom-left";
+        EXPECT_TRUE(Near(p.At(r, b), Color(1, 1, 1))) << what << ": white at the bottom-right";
+    }
+
+    void ExpectScene(const Picture& p) {
+        ASSERT_EQ(p.w, Screen::width());
+        ASSERT_EQ(p.h, Screen::height());
+        ASSERT_EQ(p.w, 540);
+        EXPECT_TRUE(Near(p.At(270, 580), Color(1, 0, 0))) << "the box below the middle";
+        EXPECT_TRUE(Near(p.At(10, 10), Color(0, 1, 0))) << "the UI square at the top-left";
+        EXPECT_TRUE(Near(p.At(p.w - 10, p.h / 2), kSky)) << "the background at the right edge";
+        EXPECT_TRUE(Near(p.At(p.w / 2, 10), kSky)) << "the background at the top";
+        // The quad is 1.2 units wide 4 units from a 60-degree camera: 250 pixels.
+        ExpectQuadrants(p, 145, 85, 395, 335, "the textured quad");
+        ExpectQuadrants(p, 440, 0, 540, 100, "the UI image");
+        EXPECT_TRUE(Near(p.At(441, 1), Color(1, 0, 0), 0.1f)) << "UI sprites clamp at their edges, never wrap";
+        // The text: white glyphs on the black panel at the bottom-left.
+        int white = 0, black = 0;
+        for (int y = p.h - 95; y < p.h - 5; ++y)
+            for (int x = 5; x < 295; ++x) {
+                Color c = p.At(x, y);
+                white += Near(c, Color(1, 1, 1), 0.1f) ? 1 : 0;
+                black += Near(c, Color(0, 0, 0), 0.1f) ? 1 : 0;
+            }
+        EXPECT_GT(white, 500) << "glyphs drawn";
+        EXPECT_GT(black, 5000) << "panel drawn around them";
+    }
+
+    static constexpr Color kSky{0.2f, 0.4f, 0.8f, 1};
+    std::filesystem::path root;
+    std::unique_ptr<Engine> engine;
+    std::string shot;
+};
+
+TEST_P(WindowSmoke, TheScreenshotShowsTheSceneWithTheUIOnTop) {
+    engine->RunFrame(1.0f / 60);
+    ASSERT_NO_FATAL_FAILURE(ExpectScene(Screenshot()));
+    EXPECT_GT(engine->System<RenderSystem>().stats().drawCalls, 0);
+}
+
+TEST_P(WindowSmoke, AScreenshotAfterPresentDrawsTheFrameAgain) {
+    engine->RunFrame(1.0f / 60);
+    Window::Present();
+    ASSERT_NO_FATAL_FAILURE(ExpectScene(Screenshot()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowSmoke, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GLES3" : "DesktopGL33"; });
+
+TEST(Window, WithoutAUsableDisplayOpenFailsWithAMessageAndNoWindow) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string error;
+    EXPECT_FALSE(Window::Open({}, error));
+    EXPECT_FALSE(Window::IsOpen());
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    std::string saveError;
+    EXPECT_FALSE(Window::SaveScreenshot("/tmp/never.png", saveError));
+    EXPECT_FALSE(saveError.empty());
+}
+
+}  // namespace
