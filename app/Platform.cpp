@@ -2,7 +2,9 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UISystem.h"
 #include "src/framework/Launch.h"
@@ -14,6 +16,8 @@ void Platform::RegisterComponents() {
     ink::RegisterAudioComponents();
     ink::RegisterAnimComponents();
     ink::RegisterUIComponents();
+    ink::RegisterPhysicsComponents();
+    ink::RegisterRenderComponents();
     RegisterFrameworkComponents();
     RegisterSupportComponents();
 }

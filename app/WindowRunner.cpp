@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/audio/MixerAudio.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
 
@@ -16,6 +17,8 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
         std::fprintf(stderr, "inklegion: cannot open the game window: %s\n", error.c_str());
         return 1;
     }
+    // Sound when the machine has an output; silence otherwise.
+    std::unique_ptr<ink::MixerAudio> audio = ink::MixerAudio::Open();
     SessionOptions options = sessionOptions;
     options.headless = false;
     int code = 0;
@@ -38,7 +41,6 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
             if (dt > 0.1f) dt = 0.1f;
             if (f == 0) dt = GameSession::kHeadlessFrameTime;
             session.Step(dt);
-            ink::Window::Present();
             if (!shotTaken && ((w.atFrame >= 0 && f >= w.atFrame) || (w.atTime >= 0 && session.runTime() >= w.atTime))) {
                 shotTaken = true;
                 if (!ink::Window::SaveScreenshot(w.screenshot, error)) {
@@ -47,9 +49,11 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
                 }
                 if (w.frames < 0) break;  // a screenshot run ends with its picture
             }
+            ink::Window::Present();
         }
         session.Finish();
     }
+    audio.reset();
     ink::Window::Close();
     return code;
 }
