@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
@@ -17,6 +18,7 @@ void Platform::RegisterComponents() {
     ink::RegisterAnimComponents();
     ink::RegisterUIComponents();
     ink::RegisterPhysicsComponents();
+    ink::RegisterNavComponents();
     ink::RegisterRenderComponents();
     RegisterFrameworkComponents();
     RegisterSupportComponents();
