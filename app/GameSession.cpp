@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/SceneManager.h"
 #include "engine/services/Analytics.h"
@@ -36,6 +37,8 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
     ink::Store::Open(data);  // on failure it logs why and the run goes on in memory
     ink::Analytics::SetLogFolder(data);
     Platform::RegisterComponents();
+    // Layer names and the collision matrix come first: templates name their layers.
+    ink::Physics::LoadSettingsResource("Settings/Physics");
 
     // The first scene holds the Launch object, which starts everything on its first frame.
     if (!ink::SceneManager::LoadScene(options_.firstScene)) {

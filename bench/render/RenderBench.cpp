@@ -1,7 +1,8 @@
-// Frame cost of the synthetic battle scene (2,000 soldiers of 6 rigid parts, 70
-// enemies, the level, lines, effects and the HUD) at 540 x 960: the whole frame
-// through the GL device and the swap (software GL here), and the CPU-only part
-// (gathering and batching). Counters report the draw calls of one frame.
+// Frame cost of the battle scene at 540 x 960 (2,000 soldiers, 70 enemies, the
+// level, lines, effects and the HUD): the whole frame through the GL device and
+// the swap (software GL here), built from primitives and from the game's own
+// templates, and the CPU-only part (gathering and batching). Counters report the
+// draw calls, instances and triangles of one frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "bench/render/SyntheticScene.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -51,6 +53,45 @@ void BM_RenderFrame(benchmark::State& state) {
     ink::Window::Close();
 }
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame with the game's own level and character templates (20 parts a
+// figure), while they exist.
+void BM_RenderContentFrame(benchmark::State& state) {
+    std::string error;
+    ink::WindowOptions opt;
+    opt.vsync = false;
+    if (!ink::Window::Open(opt, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        ink::Engine engine;
+        inkbench::SceneSize size;
+        size.soldiers = static_cast<int>(state.range(0));
+        // Templates name components of modules this program does not link.
+        ink::Log::SetConsole(false, false);
+        auto scene = inkbench::BuildContentScene(size, INK_BENCH_ASSETS);
+        ink::Log::SetConsole(true, false);
+        if (!scene.camera) {
+            state.SkipWithError("the game's content is not there");
+        } else {
+            float t = 0;
+            for (int warm = 0; warm < 3; ++warm) {
+                engine.RunFrame(1.0f / 60);
+                ink::Window::Present();
+            }
+            for (auto _ : state) {
+                t += 1.0f / 60;
+                inkbench::AnimateSyntheticScene(scene, t);
+                engine.RunFrame(1.0f / 60);
+                ink::Window::Present();
+            }
+            FrameCounters(state, engine.System<ink::RenderSystem>().stats());
+        }
+    }
+    ink::Window::Close();
+}
+BENCHMARK(BM_RenderContentFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same scene without a window: gathering, culling and batching only.
 void BM_BuildQueue(benchmark::State& state) {

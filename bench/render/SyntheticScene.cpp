@@ -14,6 +14,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Layers.h"
 #include "engine/ui/UIComponents.h"
 
 namespace inkbench {
@@ -107,6 +108,19 @@ json Hud() {
             {"children", json::array({top, hp, gold})}};
 }
 
+void CollectLimbs(SyntheticScene& scene, ink::Transform& t, float phase, float amount) {
+    const std::string& n = t.gameObject().name();
+    bool thigh = n.find("Thigh") != std::string::npos, arm = n.find("UpperArm") != std::string::npos;
+    if (thigh || arm) {
+        bool left = n.find(" L ") != std::string::npos;
+        // Legs swing against each other, and each arm against the leg on its side.
+        float sign = (left ? 1.0f : -1.0f) * (arm ? -1.0f : 1.0f);
+        scene.limbs.push_back({&t, phase, amount * sign});
+    }
+    for (ink::Transform* c : t.children()) CollectLimbs(scene, *c, phase, amount);
+}
+
+
 }  // namespace
 
 SyntheticScene BuildSyntheticScene(const SceneSize& size, const char* assets) {
@@ -175,6 +189,7 @@ SyntheticScene BuildSyntheticScene(const SceneSize& size, const char* assets) {
         s->transform().SetLocalScale(Vec3(0.85f));
         s->transform().Find("body03")->gameObject().GetComponent<ink::SkinnedMeshRenderer>()->sharedMaterial = army;
         scene.soldiers.push_back(s);
+        CollectLimbs(scene, s->transform(), static_cast<float>(i) * 0.37f, 35);
     }
     for (int i = 0; i < size.enemies; ++i) {
         float x = (static_cast<float>(i % 14) - 6.5f) * 0.8f;
@@ -183,6 +198,7 @@ SyntheticScene BuildSyntheticScene(const SceneSize& size, const char* assets) {
         e->transform().SetLocalScale(Vec3(1.15f));
         e->transform().Find("body03")->gameObject().GetComponent<ink::SkinnedMeshRenderer>()->sharedMaterial = enemy;
         scene.enemies.push_back(e);
+        CollectLimbs(scene, e->transform(), static_cast<float>(i) * 0.61f, 25);
     }
 
     // The drawing area's frame and a drawn stroke.
@@ -239,16 +255,59 @@ SyntheticScene BuildSyntheticScene(const SceneSize& size, const char* assets) {
 }
 
 void AnimateSyntheticScene(SyntheticScene& scene, float t) {
-    auto swing = [&](GameObject* g, float phase, float amount) {
-        ink::Transform& tr = g->transform();
-        float a = std::sin(t * 8.0f + phase) * amount;
-        if (ink::Transform* l = tr.Find("Bip001/Bip001 L Thigh")) l->SetLocalEulerAngles({a, 0, 0});
-        if (ink::Transform* r = tr.Find("Bip001/Bip001 R Thigh")) r->SetLocalEulerAngles({-a, 0, 0});
-        if (ink::Transform* l = tr.Find("Bip001/Bip001 Spine/Bip001 L UpperArm")) l->SetLocalEulerAngles({-a, 0, 0});
-        if (ink::Transform* r = tr.Find("Bip001/Bip001 Spine/Bip001 R UpperArm")) r->SetLocalEulerAngles({a, 0, 0});
-    };
-    for (size_t i = 0; i < scene.soldiers.size(); ++i) swing(scene.soldiers[i], static_cast<float>(i) * 0.37f, 35);
-    for (size_t i = 0; i < scene.enemies.size(); ++i) swing(scene.enemies[i], static_cast<float>(i) * 0.61f, 25);
+    for (const SyntheticScene::Limb& l : scene.limbs)
+        l.bone->SetLocalEulerAngles({std::sin(t * 8.0f + l.phase) * l.amount, 0, 0});
+}
+
+void DefineContentLayers() {
+    if (auto t = ink::Resources::Load<ink::TextAsset>("Settings/Physics")) {
+        json j = json::parse(t->text, nullptr, false);
+        if (j.is_object() && j.contains("layers") && j["layers"].is_object())
+            for (auto it = j["layers"].begin(); it != j["layers"].end(); ++it)
+                if (it.value().is_number_integer()) ink::Layers::Define(it.value().get<int>(), it.key());
+    }
+}
+
+SyntheticScene BuildContentScene(const SceneSize& size, const char* assets) {
+    ink::Resources::SetRoot(assets);
+    ink::RegisterRenderComponents();
+    ink::RegisterUIComponents();
+    SyntheticScene scene;
+    DefineContentLayers();
+    auto main = ink::Resources::Load<ink::SceneAsset>("Scenes/Main");
+    auto level = ink::Resources::Load<ink::Prefab>("Prefab/Level1");
+    auto env = ink::Resources::Load<ink::Prefab>("Prefab/Env");
+    auto soldier = ink::Resources::Load<ink::Prefab>("Prefab/SoldierItem");
+    auto enemy = ink::Resources::Load<ink::Prefab>("Prefab/EnemyItem");
+    if (!main || !level || !env || !soldier || !enemy) return scene;
+    for (const auto& o : main->objects) ink::InstantiateDesc(o, nullptr, "Scenes/Main");
+    ink::GameObject* levelObject = ink::Instantiate(*level);
+    ink::Instantiate(*env);
+    if (auto* c = ink::Camera::main()) scene.camera = &c->gameObject();
+    if (!scene.camera) return scene;
+    // The level's first camera point and its first drawing area.
+    ink::Vec3 area(0, 2.2f, -20);
+    if (ink::Transform* p = levelObject->transform().Find("CameraPos1")) scene.camera->transform().SetPosition(p->position());
+    if (ink::Transform* d = levelObject->transform().Find("DrawRange1")) area = d->position();
+    const int cols = 50;
+    for (int i = 0; i < size.soldiers; ++i) {
+        float x = (static_cast<float>(i % cols) - (cols - 1) * 0.5f) * 0.16f;
+        float z = area.z - 4.0f + static_cast<float>(i / cols) * 0.22f;
+        ink::GameObject* s = ink::Instantiate(*soldier, {x, area.y - 0.2f, z}, ink::math::Identity());
+        s->transform().SetLocalScale(Vec3(0.85f));
+        scene.soldiers.push_back(s);
+        CollectLimbs(scene, s->transform(), static_cast<float>(i) * 0.37f, 35);
+    }
+    for (int i = 0; i < size.enemies; ++i) {
+        float x = (static_cast<float>(i % 14) - 6.5f) * 0.55f;
+        float z = area.z + 7.0f + static_cast<float>(i / 14) * 0.7f;
+        ink::GameObject* e = ink::Instantiate(*enemy, {x, area.y - 0.2f, z}, ink::math::Euler(0, 180, 0));
+        scene.enemies.push_back(e);
+        CollectLimbs(scene, e->transform(), static_cast<float>(i) * 0.61f, 25);
+    }
+    auto hud = ink::Resources::PrefabFromJson(Hud(), "synthetic HUD");
+    ink::Instantiate(*hud);
+    return scene;
 }
 
 }  // namespace inkbench

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace inkbench {
 
@@ -20,11 +21,29 @@ struct SyntheticScene {
     std::vector<ink::GameObject*> soldiers;
     std::vector<ink::GameObject*> enemies;
     ink::GameObject* camera = nullptr;
+    // The characters' thighs and upper arms, swung by AnimateSyntheticScene.
+    struct Limb {
+        ink::Transform* bone;
+        float phase;
+        float amount;  // degrees; the sign alternates left and right
+    };
+    std::vector<Limb> limbs;
 };
 
 // Builds the scene in the current engine's world. Registers the render and UI
 // component types and points Resources at `assets` (for fonts and shaders).
 SyntheticScene BuildSyntheticScene(const SceneSize& size, const char* assets);
+
+// The same crowd made of the game's own content: the first level and its
+// environment, the soldier and enemy templates, seen from the level's first
+// camera point, with the synthetic HUD. Components of modules the renderer does
+// not link (physics, animation, navigation) are skipped with a log line, so the
+// caller may want the console quiet. Empty (no camera) when the content is missing.
+SyntheticScene BuildContentScene(const SceneSize& size, const char* assets);
+
+// Names the game's layers as the physics settings of the current resource root
+// list them (content templates name layers).
+void DefineContentLayers();
 
 // Swings the characters' arms and legs as a walk cycle would at time t, so the
 // renderer sees moving bones every frame.

@@ -1,56 +1,53 @@
 #pragma once
 // The navigation mesh of the loaded level, built with Recast from the static
-// geometry of the world and queried with Detour.
+// geometry of the scene and searched with Detour.
 //
-// What counts as geometry: every enabled, solid (not trigger) collider that has
-// no rigidbody, on an active object, on a layer in `layerMask`. Boxes are used as
-// they are (rotated and scaled); spheres and capsules by their bounding boxes.
-// Tops of boxes lower than `agentMaxClimb` above their surroundings are steps;
-// taller boxes are obstacles the agents go around. Build it again whenever the
-// static geometry changes (the game does when a level loads).
-#include <string>
+// What counts as geometry: every enabled solid (non-trigger) collider on an
+// active object that belongs to no Rigidbody (floors, walls, houses,
+// obstacles), on a layer of `layerMask`. Colliders of bodies (the door, pieces,
+// soldiers) and triggers (gates, coins) are not obstacles. Boxes are used as
+// they are; spheres and capsules by the box around them.
+//
+// When: call Build() once a level's layout has been instantiated (and again
+// after the static geometry changes). An agent that needs a path while no mesh
+// exists builds one itself, logging that it did.
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace ink {
 
-struct NavBuildSettings {
-    float cellSize = 0.3f;     // horizontal voxel size; 0.3 keeps gaps between houses open
-    float cellHeight = 0.2f;   // vertical voxel size
-    float agentHeight = 1.0f;  // a soldier is 1 unit tall
-    float agentRadius = 0.3f;  // and 0.3 wide: paths keep that far from walls
-    float agentMaxClimb = 0.4f;
-    float agentMaxSlope = 45.0f;  // degrees
-    int layerMask = ~0;
-};
+class GameObject;
 
-// A solid box in world space (for building from explicit geometry).
-struct NavBox {
-    Vec3 center{0, 0, 0};
-    Vec3 size{1, 1, 1};
-    Quat rotation{1, 0, 0, 0};
+struct NavMeshBuildSettings {
+    float cellSize = 0.3f;     // metres across a voxel: a 60 x 120 m level builds in about 25 ms
+    float cellHeight = 0.1f;   // metres; the mesh lies up to this much above the floor
+    float agentRadius = 0.3f;   // the soldier's capsule: the mesh keeps this far from walls
+    float agentHeight = 1.0f;
+    float agentMaxClimb = 0.3f;  // highest step an agent walks up
+    float agentMaxSlope = 45;    // degrees
+    int layerMask = -1;          // layers whose colliders are geometry
 };
 
 class NavMesh {
 public:
-    // Builds from the current world's static colliders. False, with the reason
-    // logged, when there is no walkable geometry or Recast fails; the previous
-    // mesh is dropped either way.
-    static bool Build(const NavBuildSettings& settings = {});
-    static bool BuildFromBoxes(const std::vector<NavBox>& boxes, const NavBuildSettings& settings = {});
+    // Builds the mesh of the current world from all its static geometry, or only
+    // from the geometry below `roots` when given. Replaces the previous mesh.
+    // False (logged) when there is no geometry or nothing walkable.
+    static bool Build(const NavMeshBuildSettings& settings = {});
+    static bool Build(const std::vector<GameObject*>& roots, const NavMeshBuildSettings& settings = {});
     static void Clear();
-    static bool IsBuilt();
-    // Milliseconds the last successful build took.
+    static bool HasMesh();
+    // Milliseconds the last build took.
     static double lastBuildMilliseconds();
 
-    // The corners of a path from `start` to `end` (both snapped to the mesh),
-    // start and end included. False when either point is off the mesh or no path
-    // leads there; a partial path toward the nearest reachable point is returned
-    // with `partial` set.
-    static bool FindPath(const Vec3& start, const Vec3& end, std::vector<Vec3>& corners, bool* partial = nullptr);
-    // The nearest point of the mesh within `maxDistance` (horizontally) of `point`.
-    static bool SamplePosition(const Vec3& point, float maxDistance, Vec3& onMesh);
+    // The point of the mesh nearest to `p` within `maxDistance` (horizontally;
+    // vertically within the agent's height), or false.
+    static bool SamplePosition(const Vec3& p, float maxDistance, Vec3& out);
+    // The corners of the shortest path from `from` to `to` along the mesh, both
+    // ends included. When `to` cannot be reached the path ends at the nearest
+    // point that can (and `partial` is set). False when `from` is off the mesh.
+    static bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, bool* partial = nullptr);
 };
 
 }  // namespace ink

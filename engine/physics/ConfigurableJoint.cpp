@@ -69,9 +69,14 @@ void ConfigurableJoint::Changed() {
 }
 
 void ConfigurableJoint::Deserialize(const nlohmann::json& j) {
-    if (j.contains("connectedBody")) {
-        fields::Read(j, "connectedBody", connectedPath_);
-        connectedResolved_ = false;
+    if (auto it = j.find("connectedBody"); it != j.end()) {
+        if (it->is_null()) {  // held to the world
+            connected_ = {};
+            connectedResolved_ = true;
+        } else {
+            fields::Read(j, "connectedBody", connectedPath_);
+            connectedResolved_ = false;
+        }
     }
     fields::Read(j, "enableCollision", enableCollision_);
     fields::Read(j, "anchor", anchor_);

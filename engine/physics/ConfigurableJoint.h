@@ -16,9 +16,9 @@
 //
 // The connected body: `SetConnectedBody`, or the template field
 // "connectedBody" naming an object by a path below one of this object's
-// ancestors, tried from the nearest up ("Bip001/Bip001 Pelvis"); without it, the
-// nearest Rigidbody above this object. If the connected body goes away the
-// joint holds its bone to the world.
+// ancestors, tried from the nearest up ("Bip001/Bip001 Pelvis"); null for none
+// (the world); without the field, the nearest Rigidbody above this object. If
+// the connected body goes away the joint holds its bone to the world.
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 

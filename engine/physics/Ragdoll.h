@@ -4,8 +4,9 @@
 // Recipe for a character template: every bone of the ragdoll (the hips
 // included) carries a Rigidbody, one Collider and a ConfigurableJoint. Each
 // joint connects its bone to the parent bone's body; the hips' joint has no
-// connected body and all six motions Free, so it only marks the hips for
-// switching. At rest the bones are kinematic with their colliders disabled:
+// connected body ("connectedBody": null) and all six motions Free, so it only
+// marks the hips for switching. (A joint from a resting bone to the character's
+// own moving body would tie that body to the bone.) At rest the bones are kinematic with their colliders disabled:
 // they cost the physics nothing and the animator moves them freely.
 //
 // SetActive(root, active) does, for every ConfigurableJoint on `root` and its

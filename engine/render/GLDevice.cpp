@@ -330,28 +330,32 @@ void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int f
     gl::Uniform3f(lit_.lightColor, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
     gl::Uniform3f(lit_.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
     gl::ActiveTexture(GL_TEXTURE0);
-    for (const Batch& b : queue.batches()) {
-        if (b.key.order < fromOrder || b.key.order > toOrder || b.instances.empty() || !b.mesh) continue;
-        if (b.mesh->indices.empty()) continue;
-        GpuMesh& g = MeshFor(b.mesh);
-        SetBlend(b.key.blend);
-        gl::DepthMask(b.key.depthWrite ? GL_TRUE : GL_FALSE);
-        // Closed opaque meshes cull their back faces; blended ones (sprites, blobs,
-        // quads seen from behind) draw both sides.
-        if (b.key.blend == BlendMode::Opaque) gl::Enable(GL_CULL_FACE);
-        else gl::Disable(GL_CULL_FACE);
-        gl::Uniform1f(lit_.unlit, b.key.unlit ? 1.0f : 0.0f);
-        gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(DrawInstance));
-        gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data
-        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, b.instances.data());
-        gl::BindVertexArray(g.vao);
-        gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                  static_cast<GLsizei>(b.instances.size()));
-        ++stats_->drawCalls;
-        stats_->instances += static_cast<int64_t>(b.instances.size());
-        stats_->triangles += static_cast<int64_t>(b.instances.size()) * (g.indexCount / 3);
+    // Draw groups in order (opaque, shadows, transparent, particles); batches keep
+    // the order they were gathered in within a group.
+    for (int order = fromOrder; order <= toOrder; ++order) {
+        for (const Batch& b : queue.batches()) {
+            if (b.key.order != order || b.instances.empty() || !b.mesh) continue;
+            if (b.mesh->indices.empty()) continue;
+            GpuMesh& g = MeshFor(b.mesh);
+            SetBlend(b.key.blend);
+            gl::DepthMask(b.key.depthWrite ? GL_TRUE : GL_FALSE);
+            // Closed opaque meshes cull their back faces; blended ones (sprites, blobs,
+            // quads seen from behind) draw both sides.
+            if (b.key.blend == BlendMode::Opaque) gl::Enable(GL_CULL_FACE);
+            else gl::Disable(GL_CULL_FACE);
+            gl::Uniform1f(lit_.unlit, b.key.unlit ? 1.0f : 0.0f);
+            gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
+            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            GLsizeiptr bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(DrawInstance));
+            gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data
+            gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, b.instances.data());
+            gl::BindVertexArray(g.vao);
+            gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                      static_cast<GLsizei>(b.instances.size()));
+            ++stats_->drawCalls;
+            stats_->instances += static_cast<int64_t>(b.instances.size());
+            stats_->triangles += static_cast<int64_t>(b.instances.size()) * (g.indexCount / 3);
+        }
     }
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);

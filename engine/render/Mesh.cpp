@@ -10,9 +10,9 @@ namespace ink {
 namespace {
 
 constexpr float kPi = math::kPi;
-// Rounded primitives smaller than this on screen (radius in pixels) draw their
-// coarse version: a crowd of far-away figures costs a quarter of the triangles,
-// and at that size the facets are a pixel or two.
+// Rounded primitives smaller than this on screen (the radius of their bounds, in
+// pixels) draw their coarse version: a crowd of far-away figures costs half or less of
+// the triangles, and at that size the facets are a pixel or two.
 constexpr float kLodPixels = 14.0f;
 
 // Appends a triangle, turning it so that it faces the way its vertex normals

@@ -60,8 +60,8 @@ public:
 
     // The primitive builders, for callers that want their own copy.
     static Mesh Box();
-    static Mesh Sphere(int segments = 12, int rings = 8);
-    static Mesh Capsule(int segments = 12, int rings = 6);
+    static Mesh Sphere(int segments = 12, int rings = 6);
+    static Mesh Capsule(int segments = 12, int rings = 4);
     static Mesh Cylinder(int segments = 12);
     static Mesh Plane();
     static Mesh Quad();

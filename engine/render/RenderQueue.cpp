@@ -1,7 +1,10 @@
 #include "engine/render/RenderQueue.h"
 
 #include <functional>
+#include <string>
+#include <unordered_set>
 
+#include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace ink {
@@ -27,7 +30,18 @@ const MaterialInfo& RenderQueue::Resolve(const Material* material) {
     auto it = materials_.find(material);
     if (it != materials_.end()) return it->second;
     MaterialInfo info;
-    if (!material->texture.empty()) info.texture = Resources::Load<Sprite>(material->texture);
+    if (!material->texture.empty()) {
+        // A texture that is not there is reported once and then not looked for again.
+        static std::unordered_set<std::string> missing;
+        if (!missing.count(material->texture)) {
+            info.texture = Resources::Load<Sprite>(material->texture);
+            if (!info.texture) {
+                missing.insert(material->texture);
+                Log::Error("Material " + (material->path().empty() ? std::string("(made in code)") : material->path()) +
+                           ": no texture at \"" + material->texture + "\"; drawn untextured");
+            }
+        }
+    }
     info.color = material->color;
     info.uvTransform = {material->tiling.x, material->tiling.y, material->offset.x, material->offset.y};
     info.emission = material->emission;

@@ -113,7 +113,6 @@ public:
 
     FrameLight light;
     Vec3 cameraPosition{0, 0, 0};
-    Vec3 cameraForward{0, 0, 1};
 
 private:
     struct KeyHash {

@@ -123,7 +123,6 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue, bool cul
     }
 
     queue.cameraPosition = ctx.cameraPosition;
-    queue.cameraForward = camera.transform().forward();
     if (Light* l = light()) {
         queue.light.direction = l->direction();
         queue.light.color = l->color;
@@ -147,8 +146,8 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue, bool cul
     // opaque ones nearest first, so hidden fragments fail the depth test early
     // (a crowd covers itself many times over).
     Vec3 eye = ctx.cameraPosition;
-    std::vector<std::pair<float, uint32_t>> order;
-    std::vector<DrawInstance> sorted;
+    std::vector<std::pair<float, uint32_t>>& order = sortKeys_;
+    std::vector<DrawInstance>& sorted = sortScratch_;
     for (Batch& b : queue.batches()) {
         if (b.instances.size() < 2) continue;
         bool farFirst = b.key.blend != BlendMode::Opaque;
@@ -163,8 +162,6 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue, bool cul
         for (size_t i = 0; i < order.size(); ++i) sorted[i] = b.instances[order[i].second];
         b.instances.swap(sorted);
     }
-    std::stable_sort(queue.batches().begin(), queue.batches().end(),
-                     [](const Batch& x, const Batch& y) { return x.key.order < y.key.order; });
 }
 
 }  // namespace ink

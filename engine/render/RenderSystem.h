@@ -5,6 +5,7 @@
 // installed a GPU device, draws the main camera's view and then the UI on top.
 // Headless runs have no device: nothing here touches SDL video or GL then.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderQueue.h"
@@ -74,6 +75,9 @@ private:
     std::vector<Renderer*> renderers_;
     std::vector<ParticleEffect*> effects_;
     RenderStats stats_;
+    // Reused by BuildQueue's depth sorts, so a frame does not allocate for them.
+    std::vector<std::pair<float, uint32_t>> sortKeys_;
+    std::vector<DrawInstance> sortScratch_;
 };
 
 }  // namespace ink

@@ -27,15 +27,22 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
         parent_->UpdateWorld();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
         worldScale_ = parent_->worldScale_ * localScale_;
+        worldMatrix_ = parent_->worldMatrix_ * local;
     } else {
         worldRotation_ = localRotation_;
         worldPosition_ = localPosition_;
         worldScale_ = localScale_;
+        worldMatrix_ = local;
     }
     dirty_ = false;
 }
@@ -93,22 +100,20 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
     UpdateWorld();
-    return worldPosition_ + worldRotation_ * (worldScale_ * local);
+    return Vec3(worldMatrix_ * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     UpdateWorld();
-    return SafeDiv(glm::inverse(worldRotation_) * (world - worldPosition_), worldScale_);
+    // A zero scale on an axis has no inverse: fall back to the rotation-only form.
+    if (worldScale_.x == 0 || worldScale_.y == 0 || worldScale_.z == 0)
+        return SafeDiv(glm::inverse(worldRotation_) * (world - worldPosition_), worldScale_);
+    return Vec3(glm::inverse(worldMatrix_) * Vec4(world, 1.0f));
 }
 
 Mat4 Transform::localToWorldMatrix() const {
     UpdateWorld();
-    Mat4 m = glm::mat4_cast(worldRotation_);
-    m[0] *= worldScale_.x;
-    m[1] *= worldScale_.y;
-    m[2] *= worldScale_.z;
-    m[3] = Vec4(worldPosition_, 1.0f);
-    return m;
+    return worldMatrix_;
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -49,6 +49,9 @@ public:
 
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
+    // The full product of the local matrices up the hierarchy: exact also for a
+    // rotated child under an unevenly scaled parent, which lossyScale() and
+    // rotation() can only approximate (they cannot hold a skew).
     Mat4 localToWorldMatrix() const;
 
     // Hierarchy.
@@ -86,6 +89,7 @@ private:
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_ = math::Identity();
     mutable Vec3 worldScale_{1, 1, 1};
+    mutable Mat4 worldMatrix_{1.0f};
     mutable bool dirty_ = false;
     uint64_t version_ = 0;
 };

@@ -10,9 +10,10 @@ import argparse
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from inkgen import anims, characters, course, data, effects, layers, materials, pickups, ui_art, windows  # noqa: E402
+from inkgen import anims, characters, course, data, effects, layers, materials, models, pickups, ui_art, windows  # noqa: E402
 from inkgen.model import comp  # noqa: E402
 from inkgen.out import Output  # noqa: E402
 
@@ -26,11 +27,14 @@ def main():
 
     layers.write(out)
     materials.write(out)
+    models.write(out)
     ui_art.write(out)
     anims.write(out)
     pickups.write(out)
     effects.write(out)
-    out.json("Prefab/SoldierItem.json", characters.soldier(comp("NavMeshAgent", enabled=False)))
+    # Off until the robbing run, when the game turns it on with speed 5.
+    out.json("Prefab/SoldierItem.json", characters.soldier(
+        comp("NavMeshAgent", enabled=False, speed=5.0, acceleration=20.0, angularSpeed=720.0, autoBraking=True)))
     out.json("Prefab/EnemyItem.json", characters.enemy())
     out.json("Prefab/Boss.json", characters.boss())
     course.write(out)

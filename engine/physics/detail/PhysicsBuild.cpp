@@ -87,6 +87,7 @@ void PhysicsImpl::UpdateColliderLeaf(int i) {
     const int tree = TreeIndex(r.layer, r.trigger, r.body >= 0);
     btVector3 mn, mx;
     ShapeAabb(r, mn, mx);
+    if (r.geom.kind != ColliderShape::Kind::Box) ShapeSegment(r, r.seg0, r.seg1);
     btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
     if (r.leaf && r.tree != tree) {
         trees[static_cast<size_t>(r.tree)].remove(r.leaf);
@@ -127,6 +128,8 @@ void PhysicsImpl::ResolveCollider(int i) {
         r.compoundChild = -1;
     }
     if (r.body >= 0) MarkBody(r.body);
+    r.colliderId = c.id();
+    r.bodyId = r.body >= 0 ? bodies[static_cast<size_t>(r.body)].rb->id() : ObjectId{};
 
     r.scale = t.lossyScale();
     const ColliderShape desc = c.shape();
@@ -320,7 +323,9 @@ void PhysicsImpl::RebuildBody(int i) {
     }
     r.scale = t.lossyScale();
     r.seenVersion = t.version();
+    r.layer = rb.gameObject().layer();
     r.depth = Depth(t);
+    staticListDirty = true;
     for (int k : r.colliders) UpdateColliderLeaf(k);
 }
 
@@ -456,8 +461,15 @@ void PhysicsImpl::RebuildWriteOrder() {
 
 void PhysicsImpl::RebuildStaticList() {
     staticColliders.clear();
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i].collider && colliders[i].body < 0) staticColliders.push_back(static_cast<int>(i));
+    childColliders.clear();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        const ColliderRec& r = colliders[i];
+        if (!r.collider) continue;
+        if (r.body < 0)
+            staticColliders.push_back(static_cast<int>(i));
+        else if (&r.collider->gameObject() != &bodies[static_cast<size_t>(r.body)].rb->gameObject())
+            childColliders.push_back(static_cast<int>(i));
+    }
     staticListDirty = false;
 }
 

@@ -14,17 +14,18 @@ Collider* LiveCollider(ObjectId id) {
 }
 
 // Calls `hook` on every enabled component of `object` that takes physics events.
+// The object is looked up again after each call: a handler may destroy it.
 template <class Hook>
 int DeliverTo(GameObject& object, Hook&& hook) {
     int calls = 0;
-    Ref<GameObject> ref(&object);
-    for (size_t k = 0;; ++k) {
-        GameObject* o = ref.get();
-        if (!o || k >= o->components().size()) break;
+    GameObject* o = &object;
+    Ref<GameObject> ref(o);
+    for (size_t k = 0; k < o->components().size(); ++k) {
         Component* c = o->components()[k].get();
-        if (!c->wantsPhysicsEvents() || !c->isActiveAndEnabled() || c->destroyPending()) continue;
+        if (!c->wantsPhysicsEvents() || c->destroyPending() || !c->isActiveAndEnabled()) continue;
         hook(*c);
         ++calls;
+        if (!(o = ref.get())) break;
     }
     return calls;
 }
@@ -33,11 +34,13 @@ int DeliverTo(GameObject& object, Hook&& hook) {
 // its body's object, the body's.
 template <class Hook>
 int DeliverToSide(Collider& self, ObjectId bodyId, Hook&& hook) {
-    Ref<Collider> selfRef(&self);
     auto* body = static_cast<Rigidbody*>(Object::Resolve(bodyId));
-    Ref<GameObject> bodyObject(body && &body->gameObject() != &self.gameObject() ? &body->gameObject() : nullptr);
+    GameObject* bodyObject = body && &body->gameObject() != &self.gameObject() ? &body->gameObject() : nullptr;
+    if (!bodyObject) return DeliverTo(self.gameObject(), hook);
+    Ref<Collider> selfRef(&self);
+    Ref<GameObject> bodyRef(bodyObject);
     int calls = DeliverTo(self.gameObject(), hook);
-    if (GameObject* b = bodyObject.get(); b && selfRef.get()) calls += DeliverTo(*b, hook);
+    if (GameObject* b = bodyRef.get(); b && selfRef.get()) calls += DeliverTo(*b, hook);
     return calls;
 }
 
@@ -49,12 +52,21 @@ void PhysicsImpl::Deliver() {
     int calls = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         const PendingEvent e = events[i];
+        Collider* a = LiveCollider(e.colliderA);
+        Collider* b = LiveCollider(e.colliderB);
+        // Both colliders must still be in play: a coin collected by the first
+        // soldier (deactivated) is not collected again by a second one.
+        if (!CanReceive(a) || !CanReceive(b)) continue;
+        const int callsBefore = calls;
         for (int side = 0; side < 2; ++side) {
-            Collider* self = LiveCollider(side == 0 ? e.colliderA : e.colliderB);
-            Collider* other = LiveCollider(side == 0 ? e.colliderB : e.colliderA);
-            // Both colliders must still be in play: a coin collected by the first
-            // soldier (deactivated) is not collected again by a second one.
-            if (!CanReceive(self) || !CanReceive(other)) continue;
+            if (side == 1 && calls != callsBefore) {
+                // A handler ran for side a: look both up again.
+                a = LiveCollider(e.colliderA);
+                b = LiveCollider(e.colliderB);
+                if (!CanReceive(a) || !CanReceive(b)) break;
+            }
+            Collider* self = side == 0 ? a : b;
+            Collider* other = side == 0 ? b : a;
             const ObjectId selfBody = side == 0 ? e.bodyA : e.bodyB;
             const ObjectId otherBody = side == 0 ? e.bodyB : e.bodyA;
             Ref<Collider> otherRef(other);

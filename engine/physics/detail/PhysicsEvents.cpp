@@ -30,10 +30,42 @@ PairKey MakeKey(int a, int b, uint32_t ga, uint32_t gb) {
 
 bool SameGenerations(const PairKey& x, const PairKey& y) { return x.genA == y.genA && x.genB == y.genB; }
 
+// Sorts by a 64-bit key: a byte-wise radix sort (stable, linear), skipping the
+// bytes every key shares; pair keys of a few thousand colliders use four of the
+// eight. Thousands of pairs a step make this worth it over std::sort.
+template <class T, class Key>
+void SortByKey(std::vector<T>& v, std::vector<T>& scratch, Key key) {
+    const size_t n = v.size();
+    if (n < 64) {
+        std::sort(v.begin(), v.end(), [&](const T& x, const T& y) { return key(x) < key(y); });
+        return;
+    }
+    std::array<std::array<uint32_t, 256>, 8> count{};
+    for (const T& e : v) {
+        const uint64_t k = key(e);
+        for (int b = 0; b < 8; ++b) ++count[static_cast<size_t>(b)][(k >> (8 * b)) & 0xff];
+    }
+    scratch.resize(n);
+    for (int b = 0; b < 8; ++b) {
+        auto& c = count[static_cast<size_t>(b)];
+        if (c[(key(v[0]) >> (8 * b)) & 0xff] == n) continue;  // every key has this byte
+        uint32_t sum = 0;
+        for (auto& x : c) {
+            const uint32_t here = x;
+            x = sum;
+            sum += here;
+        }
+        for (const T& e : v) scratch[c[(key(e) >> (8 * b)) & 0xff]++] = e;
+        v.swap(scratch);
+    }
+}
+
+
 struct TriggerCollector : btDbvt::ICollide {
     PhysicsImpl& impl;
     explicit TriggerCollector(PhysicsImpl& i) : impl(i) {}
-    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override { Test(na, nb); }
+    void Test(const btDbvtNode* na, const btDbvtNode* nb) {
         const int ia = static_cast<int>(reinterpret_cast<intptr_t>(na->data));
         const int ib = static_cast<int>(reinterpret_cast<intptr_t>(nb->data));
         if (ia == ib) return;
@@ -46,6 +78,29 @@ struct TriggerCollector : btDbvt::ICollide {
     }
 };
 
+// The leaves of a small tree, each queried against a large one: far fewer node
+// visits than a descent of both trees when one holds a few dozen leaves and the
+// other thousands (enemies against soldiers).
+struct LeafQuery : btDbvt::ICollide {
+    TriggerCollector& collect;
+    const btDbvt& big;
+    btNodeStack& stack;
+    const btDbvtNode* leaf = nullptr;
+    bool leafFirst = true;
+    LeafQuery(TriggerCollector& c, const btDbvt& b, btNodeStack& s) : collect(c), big(b), stack(s) {}
+    void Process(const btDbvtNode* n) override {
+        if (!leaf) {  // enumerating the small tree
+            leaf = n;
+            big.collideTVNoStackAlloc(big.m_root, n->volume, stack, *this);
+            leaf = nullptr;
+        } else if (leafFirst) {
+            collect.Test(leaf, n);
+        } else {
+            collect.Test(n, leaf);
+        }
+    }
+};
+
 }  // namespace
 
 void PhysicsImpl::FindTriggerPairs() {
@@ -54,7 +109,17 @@ void PhysicsImpl::FindTriggerPairs() {
     auto run = [&](int x, int y) {
         btDbvt& tx = trees[static_cast<size_t>(x)];
         btDbvt& ty = trees[static_cast<size_t>(y)];
-        if (tx.m_root && ty.m_root) tx.collideTTpersistentStack(tx.m_root, ty.m_root, collect);
+        if (!tx.m_root || !ty.m_root) return;
+        if (x != y && tx.m_leaves * 4 < ty.m_leaves) {
+            LeafQuery q(collect, ty, nodeStack);
+            btDbvt::enumLeaves(tx.m_root, q);
+        } else if (x != y && ty.m_leaves * 4 < tx.m_leaves) {
+            LeafQuery q(collect, tx, nodeStack);
+            q.leafFirst = false;
+            btDbvt::enumLeaves(ty.m_root, q);
+        } else {
+            tx.collideTTpersistentStack(tx.m_root, ty.m_root, collect);
+        }
     };
     uint32_t used = 0;
     for (int l = 0; l < 32; ++l)
@@ -83,8 +148,7 @@ void PhysicsImpl::FindTriggerPairs() {
             }
         }
     }
-    std::sort(triggerPairs.begin(), triggerPairs.end(),
-              [](const PairKey& x, const PairKey& y) { return x.order() < y.order(); });
+    SortByKey(triggerPairs, triggerScratch, [](const PairKey& k) { return k.order(); });
     stats.triggerPairs = static_cast<int>(triggerPairs.size());
 }
 
@@ -130,23 +194,15 @@ void PhysicsImpl::FindContactPairs() {
             contactPairs.push_back(cp);
         }
     }
-    for (const auto& [ia, ib] : crowdPairs) {
-        const BodyRec& a = bodies[static_cast<size_t>(ia)];
-        const BodyRec& b = bodies[static_cast<size_t>(ib)];
-        const btVector3& pa = a.body->getWorldTransform().getOrigin();
-        const btVector3& pb = b.body->getWorldTransform().getOrigin();
-        if (pa.y() + a.planarTop <= pb.y() + b.planarBottom || pb.y() + b.planarTop <= pa.y() + a.planarBottom) continue;
-        const float reach = a.planarRadius + b.planarRadius + kTouchSlop;
-        const float dx = pb.x() - pa.x(), dz = pb.z() - pa.z();
-        if (dx * dx + dz * dz > reach * reach) continue;
-        const int ca = a.solids[0], cb = b.solids[0];
+    for (const CrowdLink& l : crowdTouching) {
+        const int ca = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.a)].body)].solids[0];
+        const int cb = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.b)].body)].solids[0];
         ContactPair cp;
         cp.key = MakeKey(ca, cb, colliders[static_cast<size_t>(ca)].generation, colliders[static_cast<size_t>(cb)].generation);
         cp.swapped = ca > cb;
         contactPairs.push_back(cp);
     }
-    std::sort(contactPairs.begin(), contactPairs.end(),
-              [](const ContactPair& x, const ContactPair& y) { return x.key.order() < y.key.order(); });
+    SortByKey(contactPairs, contactScratch, [](const ContactPair& c) { return c.key.order(); });
     // A pair can come from two manifolds (a compound against two others); keep one.
     contactPairs.erase(std::unique(contactPairs.begin(), contactPairs.end(),
                                    [](const ContactPair& x, const ContactPair& y) {
@@ -221,10 +277,10 @@ void PhysicsImpl::CollectEvents() {
         const ColliderRec& b = colliders[k.b];
         PendingEvent e;
         e.kind = kind;
-        e.colliderA = a.collider->id();
-        e.colliderB = b.collider->id();
-        if (a.body >= 0) e.bodyA = bodies[static_cast<size_t>(a.body)].rb->id();
-        if (b.body >= 0) e.bodyB = bodies[static_cast<size_t>(b.body)].rb->id();
+        e.colliderA = a.colliderId;
+        e.colliderB = b.colliderId;
+        e.bodyA = a.bodyId;
+        e.bodyB = b.bodyId;
         e.contact = contact;
         events.push_back(e);
     };

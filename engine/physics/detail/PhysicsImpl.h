@@ -59,6 +59,8 @@ struct ColliderRec {
     int compoundChild = -1;                          // attached solid in a compound: child index
     btDbvtNode* leaf = nullptr;                      // node in its trigger-test tree
     int tree = -1;
+    btVector3 seg0{0, 0, 0}, seg1{0, 0, 0};          // round shapes: core segment in the world
+    ObjectId colliderId, bodyId;                     // handles for event records
 };
 
 struct BodyRec {
@@ -85,6 +87,8 @@ struct BodyRec {
     bool movedKinematic = false;  // kinematic, moved by MovePosition/MoveRotation this step
     bool hasMoveTarget = false;
     btTransform moveTarget = btTransform::getIdentity();
+    int crowdSlot = -1;  // index in PhysicsImpl::crowd during the separation
+    int layer = 0;       // layer of the body's object when last seen
     btVector3 velocityBefore{0, 0, 0};  // at the start of the step (contacts report it)
     bool pending = false;  // listed in pendingBodies
     btVector3 pendingForce{0, 0, 0};
@@ -148,6 +152,18 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Upright-crowd separation works on compact copies (PhysicsStep.cpp).
+struct CrowdBody {
+    float x, z;         // ground-plane position
+    float bottom, top;  // vertical extent
+    float radius, invMass;
+    int body;
+};
+struct CrowdLink {
+    int a, b;  // indices in the crowd array
+    float reach, invMassSum;
+};
+
 // btCollisionObject user fields: index = record index; index2 = kObjectKind...;
 // index3 = flags.
 enum ObjectKind : int { kStaticCollider = 1, kBody = 2 };
@@ -179,6 +195,7 @@ struct PhysicsImpl {
     std::vector<Collider*> scratchColliders;
     std::vector<int> jointWork;
     std::vector<int> staticColliders;  // static colliders in use (pose followed from the transform)
+    std::vector<int> childColliders;   // colliders on a body, below the body's own object
     bool staticListDirty = true;
     std::vector<int> writeOrder;       // in-world dynamic bodies, parents before children
     bool writeOrderDirty = true;
@@ -193,8 +210,10 @@ struct PhysicsImpl {
 
     // Per-step arrays, kept between steps so a warm step does not allocate.
     std::vector<std::pair<int, int>> crowdPairs;  // upright-crowd body pairs seen by the broadphase
-    std::vector<PairKey> triggerPairs, previousTriggerPairs;
-    std::vector<ContactPair> contactPairs, previousContactPairs;
+    std::vector<CrowdBody> crowd;
+    std::vector<CrowdLink> crowdLinks, crowdTouching;
+    std::vector<PairKey> triggerPairs, previousTriggerPairs, triggerScratch;
+    std::vector<ContactPair> contactPairs, previousContactPairs, contactScratch;
     std::vector<PendingEvent> events;
     std::vector<ContactRecord> contacts;
     PhysicsWorld::Stats stats;
@@ -250,6 +269,7 @@ struct PhysicsImpl {
     void SyncForQuery();
     bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit);
     std::vector<int> queryLeaves;
+    btAlignedObjectArray<const btDbvtNode*> nodeStack;  // kept for tree queries
 
     // Events (PhysicsEvents.cpp).
     void FindTriggerPairs();
@@ -270,6 +290,8 @@ ScaledShape ScaleShape(const ColliderShape& s, const Vec3& lossyScale);
 // the right kind (bodies and compounds keep pointing at it), else replaced.
 void MakeBulletShape(const ScaledShape& g, std::unique_ptr<btConvexShape>& existing);
 bool ShapesOverlap(const ColliderRec& a, const ColliderRec& b);
+// The core segment of a sphere (a point) or capsule from its record's world pose.
+void ShapeSegment(const ColliderRec& c, btVector3& p0, btVector3& p1);
 void ShapeAabb(const ColliderRec& c, btVector3& min, btVector3& max);
 // World axis of a capsule (unit), given its record's world pose.
 btVector3 CapsuleAxis(const ColliderRec& c);

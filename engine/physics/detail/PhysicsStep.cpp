@@ -1,6 +1,7 @@
 // One fixed step: follow game-code moves, step Bullet, separate upright crowds,
 // write poses back, then find and deliver the step's events.
 #include <cmath>
+#include <chrono>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
@@ -12,6 +13,9 @@ namespace {
 // Separation passes over the crowd pairs each step. Four Gauss-Seidel passes
 // part a tightly packed crowd fully within one or two steps.
 constexpr int kCrowdPasses = 4;
+// Crowd pairs closer than this after the passes count as touching (Bullet
+// keeps its contact points up to 0.02 m apart).
+constexpr float kCrowdTouchSlop = 0.01f;
 
 bool SameScale(const Vec3& a, const Vec3& b) {
     const Vec3 d = glm::abs(a - b);
@@ -25,34 +29,54 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
+double g_phase[12];
 void PhysicsImpl::Step(float dt) {
+    auto T = [](){ return std::chrono::steady_clock::now(); };
+    auto t0 = T();
     stepping = true;
     stats = {};
     FollowTransforms();
     ResolveDirty();
     ApplyPending(dt);
+    auto t1 = T();
     if (writeOrderDirty) RebuildWriteOrder();
     for (int i : writeOrder) {
         BodyRec& r = bodies[static_cast<size_t>(i)];
         r.velocityBefore = r.body->getLinearVelocity();
     }
     crowdPairs.clear();
+    auto t2 = T();
     world.stepSimulation(dt, 0);
+    auto t3 = T();
     SeparateCrowds();
+    auto t4 = T();
     WriteBack();
     RefreshTrackedColliders();
+    auto t5 = T();
     FindTriggerPairs();
+    auto t6 = T();
     FindContactPairs();
+    auto t7 = T();
     CollectEvents();
+    auto t8 = T();
     stats.bodiesInWorld = world.getNumCollisionObjects();
     stepping = false;
     Deliver();
+    auto t9 = T();
+    auto ms = [](auto a, auto b){ return std::chrono::duration<double, std::milli>(b - a).count(); };
+    g_phase[0]+=ms(t0,t1); g_phase[1]+=ms(t1,t2); g_phase[2]+=ms(t2,t3); g_phase[3]+=ms(t3,t4); g_phase[4]+=ms(t4,t5); g_phase[5]+=ms(t5,t6); g_phase[6]+=ms(t6,t7); g_phase[7]+=ms(t7,t8); g_phase[8]+=ms(t8,t9); g_phase[9]+=1;
 }
 
 void PhysicsImpl::FollowTransforms() {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& r = bodies[i];
         if (!r.rb || r.dirty || !r.tracked) continue;
+        if (r.rb->gameObject().layer() != r.layer) {
+            // The colliders on the body's own object change layer with it.
+            for (int c : r.colliders)
+                if (&colliders[static_cast<size_t>(c)].collider->gameObject() == &r.rb->gameObject()) MarkCollider(c);
+            r.layer = r.rb->gameObject().layer();
+        }
         const Transform& t = r.rb->transform();
         if (t.version() == r.seenVersion) continue;
         if (!SameScale(t.lossyScale(), r.scale)) {
@@ -72,37 +96,46 @@ void PhysicsImpl::FollowTransforms() {
         r.moved = true;
     }
     if (staticListDirty) RebuildStaticList();
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& r = colliders[i];
+    // Static colliders follow their transforms.
+    for (int i : staticColliders) {
+        ColliderRec& r = colliders[static_cast<size_t>(i)];
         if (!r.collider || r.dirty) continue;
         Collider& c = *r.collider;
         if (c.gameObject().layer() != r.layer) {
-            MarkCollider(static_cast<int>(i));
+            MarkCollider(i);
             continue;
         }
         const Transform& t = c.transform();
         if (t.version() == r.seenVersion) continue;
         r.seenVersion = t.version();
-        if (r.body < 0) {
-            if (!SameScale(t.lossyScale(), r.scale)) {
-                MarkCollider(static_cast<int>(i));
-                continue;
-            }
-            r.world = ColliderPose(c);
-            if (r.staticObject) {
-                r.staticObject->setWorldTransform(r.world);
-                world.updateSingleAabb(r.staticObject.get());
-            }
-            UpdateColliderLeaf(static_cast<int>(i));
+        if (!SameScale(t.lossyScale(), r.scale)) {
+            MarkCollider(i);
+            continue;
+        }
+        r.world = ColliderPose(c);
+        if (r.staticObject) {
+            r.staticObject->setWorldTransform(r.world);
+            world.updateSingleAabb(r.staticObject.get());
+        }
+        UpdateColliderLeaf(i);
+    }
+    // Colliders below their body's object: have they moved relative to it?
+    for (int i : childColliders) {
+        ColliderRec& r = colliders[static_cast<size_t>(i)];
+        if (!r.collider || r.dirty || r.body < 0) continue;
+        Collider& c = *r.collider;
+        if (c.gameObject().layer() != r.layer) {
+            MarkCollider(i);
+            continue;
+        }
+        const Transform& t = c.transform();
+        if (t.version() == r.seenVersion) continue;
+        r.seenVersion = t.version();
+        if (!SameScale(t.lossyScale(), r.scale)) {
+            MarkCollider(i);
             continue;
         }
         BodyRec& b = bodies[static_cast<size_t>(r.body)];
-        if (&c.gameObject() == &b.rb->gameObject()) continue;  // follows its body; scale checked there
-        // A collider below its body's object: has it moved relative to the body?
-        if (!SameScale(t.lossyScale(), r.scale)) {
-            MarkCollider(static_cast<int>(i));
-            continue;
-        }
         const btTransform bodyPose = ObjectPose(b.rb->transform()) * b.com;
         if (!SamePose(bodyPose.inverse() * ColliderPose(c), r.local)) MarkBody(r.body);
     }
@@ -141,21 +174,37 @@ void PhysicsImpl::ApplyPending(float dt) {
 }
 
 void PhysicsImpl::SeparateCrowds() {
+    crowd.clear();
+    crowdLinks.clear();
+    crowdTouching.clear();
     if (crowdPairs.empty()) return;
+    // Copy the bodies into a compact array: the passes below touch each pair
+    // several times, and Bullet's bodies are large and scattered in memory.
+    auto slot = [&](int body) {
+        BodyRec& r = bodies[static_cast<size_t>(body)];
+        if (r.crowdSlot < 0) {
+            const btVector3& p = r.body->getWorldTransform().getOrigin();
+            r.crowdSlot = static_cast<int>(crowd.size());
+            crowd.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius, r.invMass, body});
+        }
+        return r.crowdSlot;
+    };
+    for (const auto& [ia, ib] : crowdPairs) {
+        const int a = slot(ia), b = slot(ib);
+        const CrowdBody& ca = crowd[static_cast<size_t>(a)];
+        const CrowdBody& cb = crowd[static_cast<size_t>(b)];
+        if (ca.top <= cb.bottom || cb.top <= ca.bottom) continue;  // one above the other
+        crowdLinks.push_back({a, b, ca.radius + cb.radius, ca.invMass + cb.invMass});
+    }
     for (int pass = 0; pass < kCrowdPasses; ++pass) {
-        for (const auto& [ia, ib] : crowdPairs) {
-            BodyRec& a = bodies[static_cast<size_t>(ia)];
-            BodyRec& b = bodies[static_cast<size_t>(ib)];
-            btVector3& pa = a.body->getWorldTransform().getOrigin();
-            btVector3& pb = b.body->getWorldTransform().getOrigin();
-            if (pa.y() + a.planarTop <= pb.y() + b.planarBottom || pb.y() + b.planarTop <= pa.y() + a.planarBottom)
-                continue;
-            const float dx = pb.x() - pa.x(), dz = pb.z() - pa.z();
-            const float reach = a.planarRadius + b.planarRadius;
+        for (const CrowdLink& l : crowdLinks) {
+            CrowdBody& a = crowd[static_cast<size_t>(l.a)];
+            CrowdBody& b = crowd[static_cast<size_t>(l.b)];
+            const float dx = b.x - a.x, dz = b.z - a.z;
             const float d2 = dx * dx + dz * dz;
-            if (d2 >= reach * reach) continue;
+            if (d2 >= l.reach * l.reach) continue;
             const float d = std::sqrt(d2);
-            const float push = (reach - d) / (a.invMass + b.invMass);
+            const float push = (l.reach - d) / l.invMassSum;
             float nx, nz;
             if (d > 1e-6f) {
                 nx = dx / d;
@@ -163,23 +212,33 @@ void PhysicsImpl::SeparateCrowds() {
             } else {
                 // Exactly on top of each other: part them along a direction that
                 // depends only on the pair, so runs stay reproducible.
-                const float angle = static_cast<float>(ia * 7919 + ib) * 2.39996f;
+                const float angle = static_cast<float>(a.body * 7919 + b.body) * 2.39996f;
                 nx = std::cos(angle);
                 nz = std::sin(angle);
             }
-            pa.setX(pa.x() - nx * push * a.invMass);
-            pa.setZ(pa.z() - nz * push * a.invMass);
-            pb.setX(pb.x() + nx * push * b.invMass);
-            pb.setZ(pb.z() + nz * push * b.invMass);
-            a.moved = b.moved = true;
+            a.x -= nx * push * a.invMass;
+            a.z -= nz * push * a.invMass;
+            b.x += nx * push * b.invMass;
+            b.z += nz * push * b.invMass;
         }
     }
-    for (const auto& [ia, ib] : crowdPairs) {
-        for (int k : {ia, ib}) {
-            BodyRec& r = bodies[static_cast<size_t>(k)];
-            r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
-            if (r.moved) r.body->activate(true);
-        }
+    // Pairs left touching (within the slop) are this step's crowd contacts.
+    for (const CrowdLink& l : crowdLinks) {
+        const CrowdBody& a = crowd[static_cast<size_t>(l.a)];
+        const CrowdBody& b = crowd[static_cast<size_t>(l.b)];
+        const float dx = b.x - a.x, dz = b.z - a.z, reach = l.reach + kCrowdTouchSlop;
+        if (dx * dx + dz * dz <= reach * reach) crowdTouching.push_back(l);
+    }
+    for (const CrowdBody& c : crowd) {
+        BodyRec& r = bodies[static_cast<size_t>(c.body)];
+        r.crowdSlot = -1;
+        btTransform& t = r.body->getWorldTransform();
+        if (t.getOrigin().x() == c.x && t.getOrigin().z() == c.z) continue;
+        t.getOrigin().setX(c.x);
+        t.getOrigin().setZ(c.z);
+        r.body->setInterpolationWorldTransform(t);
+        r.body->activate(true);
+        r.moved = true;
     }
 }
 

@@ -45,18 +45,6 @@ float SegmentSegmentDistance2(const btVector3& p0, const btVector3& p1, const bt
     return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
 }
 
-// The core segment of a round shape (a sphere's is a point).
-void Segment(const ColliderRec& c, btVector3& p0, btVector3& p1) {
-    const btVector3 o = c.world.getOrigin();
-    if (c.geom.kind == ColliderShape::Kind::Capsule && c.geom.halfHeight > 0) {
-        const btVector3 axis = CapsuleAxis(c) * c.geom.halfHeight;
-        p0 = o - axis;
-        p1 = o + axis;
-    } else {
-        p0 = p1 = o;
-    }
-}
-
 bool Round(const ColliderRec& c) { return c.geom.kind != ColliderShape::Kind::Box; }
 
 bool BoxSphere(const ColliderRec& box, const ColliderRec& sphere) {
@@ -136,6 +124,17 @@ void MakeBulletShape(const ScaledShape& g, std::unique_ptr<btConvexShape>& exist
 
 btVector3 CapsuleAxis(const ColliderRec& c) { return c.world.getBasis().getColumn(c.geom.axis); }
 
+void ShapeSegment(const ColliderRec& c, btVector3& p0, btVector3& p1) {
+    const btVector3 o = c.world.getOrigin();
+    if (c.geom.kind == ColliderShape::Kind::Capsule && c.geom.halfHeight > 0) {
+        const btVector3 axis = CapsuleAxis(c) * c.geom.halfHeight;
+        p0 = o - axis;
+        p1 = o + axis;
+    } else {
+        p0 = p1 = o;
+    }
+}
+
 void ShapeAabb(const ColliderRec& c, btVector3& min, btVector3& max) {
     const btVector3 o = c.world.getOrigin();
     btVector3 e;
@@ -161,11 +160,9 @@ void ShapeAabb(const ColliderRec& c, btVector3& min, btVector3& max) {
 
 bool ShapesOverlap(const ColliderRec& a, const ColliderRec& b) {
     if (Round(a) && Round(b)) {
-        btVector3 a0, a1, b0, b1;
-        Segment(a, a0, a1);
-        Segment(b, b0, b1);
+        // The segments are kept up to date with the poses (UpdateColliderLeaf).
         const float r = a.geom.radius + b.geom.radius;
-        return SegmentSegmentDistance2(a0, a1, b0, b1) < r * r;
+        return SegmentSegmentDistance2(a.seg0, a.seg1, b.seg0, b.seg1) < r * r;
     }
     if (a.geom.kind == ColliderShape::Kind::Box && b.geom.kind == ColliderShape::Kind::Sphere) return BoxSphere(a, b);
     if (b.geom.kind == ColliderShape::Kind::Box && a.geom.kind == ColliderShape::Kind::Sphere) return BoxSphere(b, a);

@@ -8,6 +8,8 @@ shared material (the team colour the game swaps) unless a part names its own.
 
 Figures face +z and stand with their feet at the origin; their left is -x.
 """
+import math
+
 from . import layers as L
 from .model import capsule, comp, joint, obj, part, prefab, rigidbody, sphere
 
@@ -35,14 +37,14 @@ BONES = [
 BONE_NAMES = ["Bip001"] + [b[0] for b in BONES]
 
 
-def _bone_collider(spec):
+def _bone_collider(shape):
     # Off at rest: the game turns bone colliders on only while the figure falls.
-    if spec[0] == "box":
-        c = {"type": "BoxCollider", "size": list(spec[1]), "center": list(spec[2])}
-    elif spec[0] == "sphere":
-        c = sphere(spec[1], center=spec[2])
+    if shape[0] == "box":
+        c = {"type": "BoxCollider", "size": list(shape[1]), "center": list(shape[2])}
+    elif shape[0] == "sphere":
+        c = sphere(shape[1], center=shape[2])
     else:
-        c = capsule(spec[1], spec[2], center=spec[3])
+        c = capsule(shape[1], shape[2], center=shape[3])
     c["enabled"] = False
     return c
 
@@ -140,17 +142,16 @@ def king_parts():
         part("Bip001 Spine", "box", (0, 0.31, -0.17), scale=(0.52, 0.06, 0.06), mat="Materials/Ermine"),
         part("Bip001 Head", "sphere", (0, 0.07, 0.14), scale=(0.3, 0.22, 0.2), mat="Materials/Ermine"),  # beard
         # The crown: a gold band with five points and a gem, big enough to read from above.
-        part("Bip001 Head", "cylinder", (0, 0.43, 0), scale=(0.42, 0.07, 0.42), mat="Materials/Crown"),
-        part("Bip001 Head", "sphere", (0, 0.47, 0.2), scale=0.09, mat="Materials/Gem"),
+        part("Bip001 Head", "cylinder", (0, 0.42, 0), scale=(0.34, 0.06, 0.34), mat="Materials/Crown"),
+        part("Bip001 Head", "sphere", (0, 0.45, 0.17), scale=0.07, mat="Materials/Gem"),
         # Sceptre.
         part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.1), (75, 0, 0), (0.05, 0.26, 0.05), "Materials/Gold"),
         part("Bip001 R UpperArm", "sphere", (0, -0.28, 0.34), scale=0.12, mat="Materials/Gem"),
     ]
     for k in range(5):
-        import math
         a = math.radians(90 + 72 * k)
-        p.append(part("Bip001 Head", "box", (0.19 * math.cos(a), 0.55, 0.19 * math.sin(a)), (0, -72 * k, 0),
-                      (0.08, 0.16, 0.04), "Materials/Crown"))
+        p.append(part("Bip001 Head", "box", (0.15 * math.cos(a), 0.52, 0.15 * math.sin(a)), (0, -72 * k, 0),
+                      (0.07, 0.14, 0.035), "Materials/Crown"))
     return p + _face("Materials/Skin") + _limbs("Materials/Skin", "Materials/Gold")
 
 
@@ -213,7 +214,7 @@ def boss():
     ], children=[body(boss_parts(), "Materials/Boss"), skeleton(ragdoll=True)]))
 
 
-KING_SCALE = 1.25
+KING_SCALE = 1.45
 
 
 def king():

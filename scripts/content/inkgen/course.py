@@ -2,18 +2,21 @@
 
 World plan (the course runs along +z; x = 0 is its centre line):
 
-  king  camera        drawing area n          enemy birth range n      next phase ...
-  z_n-6 z_n-9   [z_n-4.75 .. z_n+4.75]        [z_n+10.75 .. z_n+16.25]
+  camera  king        drawing area n          enemy birth range n      next phase ...
+  z_n-9   z_n-6   [z_n-4.75 .. z_n+4.75]      [z_n+10.75 .. z_n+16.25]
+
+(the last phase's camera point stands at z_n-12, higher, to take in the final stretch)
 
 Every layout ends in the same place, because the environment (with the houses) is
 shared and the camera's door-explosion point is read from the first layout loaded:
 the last phase's area is centred on z = 4, the final stretch doubles it forward to
-z = 18.25, the boss stands at z = 22.5 between walls, the door closes the arena at
+z = 18.25, the boss stands at z = 20.5 between walls, the door closes the arena at
 z = 29.5 and the houses stand behind it.
 
-Heights: characters stand and the stroke lies on y = 2.2 (the drawing surface; the
-first-play start points are given at 2.3, 0.1 above it). The paper is drawn just
-under that, the grass under the paper.
+Heights: characters stand, the stroke lies and the ground collider ends on y = 2.2
+(the drawing surface; the first-play start points are given at 2.3, 0.1 above it).
+The paper, the birth patches, the road and the grass are drawn below it in that
+order.
 """
 import math
 
@@ -22,16 +25,23 @@ from .characters import king
 from .model import box, comp, mesh, obj, prefab, rigidbody
 
 SURFACE_Y = 2.2          # drawing surface, stroke and characters' feet
+# Flat layers under the surface keep 0.03 or more apart, so they never fight for
+# the same depth even at the far end of the view.
 PAPER_TOP = 2.18         # the visible paper, just under the stroke and the frame lines
-FLOOR_TOP = 2.16         # grass
+BIRTH_TOP = 2.15         # enemy birth patches (under the paper where the final stretch covers one)
+ROAD_TOP = 2.1           # the road, the village yard, the boss arena
+FLOOR_TOP = 2.06         # grass; trees and rocks stand on it
 AREA_W, AREA_D = 8.3, 9.5  # footprint of a drawing area: the frame lines meet at its corners
 BIRTH_W, BIRTH_D = 7.0, 5.5
 BIRTH_AHEAD = 13.5       # birth range centre ahead of the area centre
 KING_BEHIND = 6.0        # king behind the area centre
 CAMERA_UP, CAMERA_BACK = 16.0, 9.0  # camera point relative to the area centre
+# The last phase's point stands higher and further back: in the final stretch the
+# camera stays there and must take in the doubled area and the boss beyond it.
+LAST_CAMERA_UP, LAST_CAMERA_BACK = 20.0, 12.0
 CAMERA_PITCH = 55.0      # the scene camera's rotation about x (degrees); field of view 60
 LAST_Z = 4.0
-BOSS_Z = 22.5
+BOSS_Z = 20.5
 DOOR_Z = 29.5
 ARENA_HALF_W = 6.0       # walls beside the boss arena
 CAMERA_MOVE = (0.0, SURFACE_Y + 18.0, DOOR_Z - 6.0)
@@ -65,9 +75,11 @@ def tree(name, x, z, s=1.0, dark=False):
 
 
 def rock(name, x, z, s=1.0, yaw=0):
+    # A few tilted blocks of sandstone: reads as rock, not as a cloud.
     return obj(name, pos=(x, FLOOR_TOP, z), rot=(0, yaw, 0), scale=s, children=[
-        obj("Stone", pos=(0, 0.2, 0), rot=(8, 20, 12), scale=(1.2, 0.8, 1.0), comps=[mesh("sphere", "Materials/Stone")]),
-        obj("Pebble", pos=(0.7, 0.1, 0.3), scale=(0.5, 0.35, 0.45), comps=[mesh("sphere", "Materials/StoneDark")]),
+        obj("Block", pos=(0, 0.45, 0), rot=(6, 20, 10), scale=(1.4, 1.0, 1.1), comps=[mesh("box", "Materials/Rock")]),
+        obj("Top", pos=(0.2, 1.0, -0.1), rot=(-8, 55, 4), scale=(0.9, 0.6, 0.8), comps=[mesh("box", "Materials/RockLight")]),
+        obj("Pebble", pos=(0.9, 0.15, 0.5), rot=(0, 30, 8), scale=(0.45, 0.3, 0.4), comps=[mesh("box", "Materials/Rock")]),
     ])
 
 
@@ -82,15 +94,16 @@ def house(name, x, z, roof):
     fx, fz = HOUSE_FACE_POINT[0] - x, HOUSE_FACE_POINT[1] - z
     yaw = math.degrees(math.atan2(fx, fz))
     return obj(name, pos=(x, SURFACE_Y, z), rot=(0, yaw, 0), layer=L.COURSE, comps=[
-        box((2.6, 2.4, 2.4), center=(0, 1.2, 0)),
+        # 2.2 deep: the robbers' spot 1.6 in front of the centre keeps 0.5 clear of the wall.
+        box((2.6, 2.4, 2.2), center=(0, 1.2, 0)),
     ], children=[
-        obj("Walls", pos=(0, 1.05, 0), scale=(2.6, 2.1, 2.4), comps=[mesh("box", "Materials/HouseWall", shadows=True)]),
-        obj("Roof", pos=(0, 2.1, 0), rot=(45, 0, 0), scale=(2.9, 1.45, 1.45), comps=[mesh("box", roof)]),
+        obj("Walls", pos=(0, 1.0, 0), scale=(2.6, 2.2, 2.2), comps=[mesh("box", "Materials/HouseWall", shadows=True)]),
+        obj("Roof", pos=(0, 2.1, 0), rot=(45, 0, 0), scale=(2.9, 1.4, 1.4), comps=[mesh("box", roof)]),
         obj("Chimney", pos=(0.75, 2.85, -0.3), scale=(0.3, 0.6, 0.3), comps=[mesh("box", "Materials/StoneDark")]),
-        obj("Door", pos=(0, 0.6, 1.21), scale=(0.7, 1.2, 0.04), comps=[mesh("box", "Materials/DoorWood")]),
-        obj("WindowL", pos=(-0.85, 1.3, 1.21), scale=(0.45, 0.45, 0.04), comps=[mesh("box", "Materials/Window")]),
-        obj("WindowR", pos=(0.85, 1.3, 1.21), scale=(0.45, 0.45, 0.04), comps=[mesh("box", "Materials/Window")]),
-        obj("Step", pos=(0, 0.05, 1.45), scale=(1.0, 0.1, 0.5), comps=[mesh("box", "Materials/Stone")]),
+        obj("Door", pos=(0, 0.6, 1.11), scale=(0.7, 1.2, 0.04), comps=[mesh("box", "Materials/DoorWood")]),
+        obj("WindowL", pos=(-0.85, 1.3, 1.11), scale=(0.45, 0.45, 0.04), comps=[mesh("box", "Materials/Window")]),
+        obj("WindowR", pos=(0.85, 1.3, 1.11), scale=(0.45, 0.45, 0.04), comps=[mesh("box", "Materials/Window")]),
+        obj("Step", pos=(0, 0.03, 1.3), scale=(1.0, 0.06, 0.36), comps=[mesh("box", "Materials/Stone")]),
     ])
 
 
@@ -100,7 +113,7 @@ def wall(name, x, z0, z1, tag="Wall"):
     return obj(name, tag=tag, layer=L.COURSE, pos=(x, SURFACE_Y, (z0 + z1) / 2), comps=[
         box((0.8, 2.0, length), center=(0, 1.0, 0)),
     ], children=[
-        obj("Stones", pos=(0, 0.8, 0), scale=(0.8, 1.6, length), comps=[mesh("box", "Materials/Stone", shadows=True)]),
+        obj("Stones", pos=(0, 0.75, 0), scale=(0.8, 1.7, length), comps=[mesh("box", "Materials/Stone", shadows=True)]),
         obj("Cap", pos=(0, 1.7, 0), scale=(1.0, 0.2, length + 0.1), comps=[mesh("box", "Materials/StoneDark")]),
     ])
 
@@ -110,7 +123,7 @@ def cross_wall(name, x0, x1, z, tag="Wall"):
     return obj(name, tag=tag, layer=L.COURSE, pos=((x0 + x1) / 2, SURFACE_Y, z), comps=[
         box((length, 2.4, 0.8), center=(0, 1.2, 0)),
     ], children=[
-        obj("Stones", pos=(0, 1.0, 0), scale=(length, 2.0, 0.8), comps=[mesh("box", "Materials/Stone", shadows=True)]),
+        obj("Stones", pos=(0, 0.95, 0), scale=(length, 2.1, 0.8), comps=[mesh("box", "Materials/Stone", shadows=True)]),
         obj("Cap", pos=(0, 2.1, 0), scale=(length + 0.1, 0.2, 1.0), comps=[mesh("box", "Materials/StoneDark")]),
     ])
 
@@ -125,9 +138,11 @@ def draw_range(n, x, z):
     return obj("DrawRange%d" % n, layer=L.DRAW_RANGE, pos=(x, SURFACE_Y, z), comps=[
         box((AREA_W, 0.2, AREA_D), center=(0, -0.1, 0)),
     ], children=[
-        obj("Paper", pos=(0, PAPER_TOP - SURFACE_Y - 0.01, 0), rot=(0, 90, 0), scale=(AREA_D, 0.02, AREA_W),
-            comps=[mesh("box", "Materials/Line")]),
-        obj("Shadow", pos=(0.12, PAPER_TOP - SURFACE_Y - 0.022, -0.12), scale=(AREA_W + 0.1, 0.02, AREA_D + 0.1),
+        # Unrotated (a turned child of a parent stretched along z would not stretch
+        # along z): the paper model's texture already runs along z.
+        obj("Paper", pos=(0, PAPER_TOP - SURFACE_Y, 0), scale=(AREA_W, 1, AREA_D),
+            comps=[mesh("Models/Paper", "Materials/Line")]),
+        obj("Shadow", pos=(0.12, BIRTH_TOP + 0.005 - SURFACE_Y, -0.12), scale=(AREA_W + 0.1, 0.01, AREA_D + 0.1),
             comps=[mesh("box", "Materials/PaperEdge")]),
     ])
 
@@ -136,7 +151,9 @@ def birth_range(n, x, z):
     """Where phase n's enemies appear: the game spawns them inside the mesh
     renderer's bounds around this object's position, 0.2 above it. Drawn as a
     red-tinted patch so the player sees where the enemies come from."""
-    return obj("EnemyBirthRange%d" % n, pos=(x, SURFACE_Y - 0.2, z), scale=(BIRTH_W, 0.4, BIRTH_D),
+    # The box's top lies under the paper: where the final stretch spreads the
+    # paper over the last birth range, the paper covers it.
+    return obj("EnemyBirthRange%d" % n, pos=(x, SURFACE_Y - 0.2, z), scale=(BIRTH_W, 2 * (BIRTH_TOP - SURFACE_Y + 0.2), BIRTH_D),
                comps=[mesh("box", "Materials/EnemyZone")])
 
 
@@ -157,7 +174,7 @@ def door():
         box((w, h, d), center=(0, h / 2, 0)),
         rigidbody(mass=20.0, kinematic=True, gravity=False),
     ], children=[
-        obj("Planks", pos=(0, h / 2, 0), scale=(w, h, d), comps=[mesh("box", "Materials/DoorWood", shadows=True)]),
+        obj("Planks", pos=(0, (h - 0.1) / 2, 0), scale=(w, h + 0.1, d), comps=[mesh("box", "Materials/DoorWood", shadows=True)]),
         obj("BandLow", pos=(0, 0.7, -0.27), scale=(w + 0.1, 0.22, 0.06), comps=[mesh("box", "Materials/StoneDark")]),
         obj("BandHigh", pos=(0, 2.3, -0.27), scale=(w + 0.1, 0.22, 0.06), comps=[mesh("box", "Materials/StoneDark")]),
         obj("Emblem", pos=(0, 1.5, -0.28), rot=(90, 0, 0), scale=(0.9, 0.03, 0.9),
@@ -184,16 +201,16 @@ def door():
 # --- layouts ---------------------------------------------------------------------
 
 def layout(number):
-    spec = LAYOUTS[number]
-    phases = spec["phases"]
+    plan = LAYOUTS[number]
+    phases = plan["phases"]
     last_x, last_z = phases[-1]
     children = []
     we = obj("we", children=[dict(king(), position=[phases[0][0], SURFACE_Y, phases[0][1] - KING_BEHIND])])
     children.append(we)
     for n, (x, z) in enumerate(phases, 1):
         children.append(obj("KingPos%d" % n, pos=(x, SURFACE_Y, z - KING_BEHIND)))
-        children.append(obj("CameraPos%d" % n, pos=(x, SURFACE_Y + CAMERA_UP, z - CAMERA_BACK),
-                            rot=(CAMERA_PITCH, 0, 0)))
+        up, back = (LAST_CAMERA_UP, LAST_CAMERA_BACK) if n == len(phases) else (CAMERA_UP, CAMERA_BACK)
+        children.append(obj("CameraPos%d" % n, pos=(x, SURFACE_Y + up, z - back), rot=(CAMERA_PITCH, 0, 0)))
         children.append(draw_range(n, x, z))
         children.append(birth_range(n, x, z + BIRTH_AHEAD))
         if n > 1:
@@ -203,7 +220,7 @@ def layout(number):
     # forward (the game parents the area under it first, keeping its placement).
     children.append(obj("DrawRangeParent", pos=(last_x, SURFACE_Y, last_z - AREA_D / 2)))
     children.append(obj("BossPos", pos=(0, SURFACE_Y, BOSS_Z), rot=(0, 180, 0)))
-    children.append(obj("BossArena", pos=(0, FLOOR_TOP + 0.01, BOSS_Z), scale=(9.0, 0.01, 9.0),
+    children.append(obj("BossArena", pos=(0, ROAD_TOP + 0.025, BOSS_Z), scale=(9.0, 0.01, 9.0),
                         comps=[mesh("cylinder", "Materials/StoneDark")]))
     children.append(wall("WallL", -ARENA_HALF_W - 0.4, 18.5, DOOR_Z - 0.4))
     children.append(wall("WallR", ARENA_HALF_W + 0.4, 18.5, DOOR_Z - 0.4))
@@ -235,12 +252,12 @@ def scenery(number, phases):
     elif theme == "river":
         # A stream across the course between the two phases, with a broad plank bridge.
         zr = (phases[0][1] + BIRTH_AHEAD + BIRTH_D / 2 + phases[1][1] - AREA_D / 2) / 2
-        out.append(obj("River", pos=(0, FLOOR_TOP + 0.005, zr), scale=(60, 0.01, 2.4),
+        out.append(obj("River", pos=(0, ROAD_TOP + 0.01, zr), scale=(60, 0.01, 2.4),
                        comps=[mesh("box", "Materials/Water")]))
-        out.append(obj("Bridge", pos=(0, FLOOR_TOP + 0.02, zr), scale=(9.0, 0.04, 3.2),
+        out.append(obj("Bridge", pos=(0, ROAD_TOP + 0.04, zr), scale=(9.0, 0.04, 3.2),
                        comps=[mesh("box", "Materials/Wood")]))
         for side in (-1, 1):
-            out.append(obj("Rail%d" % (side + 2), pos=(side * 4.6, FLOOR_TOP + 0.35, zr), scale=(0.15, 0.6, 3.2),
+            out.append(obj("Rail%d" % (side + 2), pos=(side * 4.6, ROAD_TOP + 0.35, zr), scale=(0.15, 0.6, 3.2),
                            comps=[mesh("box", "Materials/Trunk")]))
         k = 0
         for z in range(int(z_first), 20, 6):
@@ -284,14 +301,13 @@ def environment(nav_surface):
         k += 1
         trees.append(tree("Tree%d" % k, x, z, 1.1))
     children = [
-        obj("Sun", rot=(50, -30, 0), comps=[comp("Light", color=[1.0, 0.97, 0.9, 1], intensity=1.05,
-                                                     ambient=[0.5, 0.52, 0.58, 1], shadows=True,
-                                                     shadowStrength=0.4, shadowHeight=SURFACE_Y)]),
-        # The floor: grass over a collider that fallen bodies and debris land on.
-        obj("Ground", layer=L.GROUND, pos=(0, FLOOR_TOP - 0.5, -10), comps=[
-            box((80, 1.0, 140)), mesh("box", "Materials/Ground")]),
-        obj("Road", pos=(0, FLOOR_TOP + 0.004, -14), scale=(15.0, 0.01, 84.0), comps=[mesh("box", "Materials/Path")]),
-        obj("Yard", pos=(0, FLOOR_TOP + 0.006, 38.0), scale=(20.0, 0.01, 16.0), comps=[mesh("box", "Materials/Path")]),
+        # The floor fallen bodies and debris land on and the navigation mesh covers:
+        # its top is the surface the figures stand on; the grass is drawn a little
+        # lower, under the road and the paper.
+        obj("Ground", layer=L.GROUND, pos=(0, SURFACE_Y - 0.5, -10), comps=[box((80, 1.0, 140))]),
+        obj("Grass", pos=(0, FLOOR_TOP - 0.5, -10), scale=(80, 1.0, 140), comps=[mesh("box", "Materials/Ground")]),
+        obj("Road", pos=(0, ROAD_TOP - 0.005, -14), scale=(11.5, 0.01, 84.0), comps=[mesh("box", "Materials/Path")]),
+        obj("Yard", pos=(0, ROAD_TOP - 0.005, 38.0), scale=(20.0, 0.01, 16.0), comps=[mesh("box", "Materials/Path")]),
         village,
         obj("Trees", children=trees),
     ]

@@ -56,7 +56,9 @@ MATERIALS = {
     "Materials/LinePoint": material((0.1, 0.22, 0.82, 0.55), transparent=True, unlit=True),
     # Scenery.
     "Materials/Ground": material((1, 1, 1, 1), texture="Textures/Grass", tiling=(24, 40)),
-    "Materials/Path": material((0.88, 0.78, 0.58, 1)),
+    "Materials/Path": material((0.84, 0.7, 0.5, 1)),
+    "Materials/Rock": material((0.66, 0.5, 0.38, 1)),
+    "Materials/RockLight": material((0.78, 0.62, 0.46, 1)),
     "Materials/PaperEdge": material((0.78, 0.72, 0.6, 1)),
     "Materials/EnemyZone": material((0.85, 0.32, 0.25, 0.35), transparent=True),
     "Materials/Stone": material((0.62, 0.62, 0.66, 1)),

@@ -38,7 +38,7 @@ def _inline_ok(v, width):
     return len(text) <= width, text
 
 
-def dumps(value, indent=0, width=100):
+def dumps(value, indent=0, width=120):
     """JSON with lists of scalars and small objects on one line, the rest indented."""
     pad = "  " * indent
     ok, text = _inline_ok(value, max(30, width - len(pad)))

@@ -68,9 +68,10 @@ def coin():
     return prefab(obj("Coin", tag="Coin", layer=L.PICKUP, comps=[
         sphere(0.5, trigger=True),
     ], children=[
-        obj("Face", scale=(0.7, 0.05, 0.7), comps=[mesh("cylinder", "Materials/Coin")]),
-        obj("Rim", scale=(0.78, 0.035, 0.78), comps=[mesh("cylinder", "Materials/CoinRim")]),
-        obj("Star", pos=(0, 0, 0), scale=(0.3, 0.07, 0.3), comps=[mesh("cylinder", "Materials/Gold")]),
+        # 0.9 across and thick enough to read as gold even edge-on while it spins.
+        obj("Face", scale=(0.82, 0.07, 0.82), comps=[mesh("cylinder", "Materials/Coin")]),
+        obj("Rim", scale=(0.92, 0.05, 0.92), comps=[mesh("cylinder", "Materials/CoinRim")]),
+        obj("Star", scale=(0.36, 0.09, 0.36), comps=[mesh("cylinder", "Materials/Gold")]),
     ]))
 
 

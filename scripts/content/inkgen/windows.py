@@ -98,12 +98,12 @@ def battle_window():
         counter("fraction", "txtGold", "pill_gold", GOLD, "icon_coin", (0.5, 1), (0.5, 1), (0, -56)),
         # The king's health: the filled image itself is the bar the game fills; a frame
         # and the crown sit over it.
-        node("imgKingHP", rect((0.5, 0), (620, 60), (30, 64), (0.5, 0)),
+        # At the very bottom, under the king.
+        node("imgKingHP", rect((0.5, 0), (620, 56), (30, 34), (0.5, 0)),
              [image("hp_fill", [1.0, 0.36, 0.4, 1], raycast=False, imageType="filled", fillOrigin="left",
                     fillAmount=1.0)],
              [node("frame", stretch(), [image("hp_frame", INK, raycast=False)]),
-              node("icon", rect((0, 0.5), (110, 110), (-40, 14)), [image("icon_crown", raycast=False)]),
-              label("txtKing", "KING", 40, rect((0.5, 1), (300, 56), (0, 34)), align="middleCenter")]),
+              node("icon", rect((0, 0.5), (110, 110), (-40, 12)), [image("icon_crown", raycast=False)])]),
         node("hand", rect((0.5, 0.5), HAND_SIZE, (0, 0), HAND_PIVOT), [image("hand", raycast=False)], active=False),
     ])
 
@@ -167,7 +167,8 @@ def popup(cls, title, rows, group=0):
 
 
 def close_button():
-    return node("btnClose", rect((1, 1), (120, 120), (10, 10), (1, 1)),
+    # At the top-right corner of a 900 x 1040 panel centred on the screen.
+    return node("btnClose", rect((0.5, 0.5), (120, 120), (460, 530), (1, 1)),
                 [image("button_small", ENEMY), comp("Button", pressedScale=0.9)],
                 [label("txtClose", "X", 64, stretch((0, 8, 0, 0)))])
 
@@ -181,12 +182,13 @@ def shop_window():
         node("imgInUse", rect((1, 1), (64, 64), (-10, -10), (1, 1)), [image("icon_check", raycast=False)],
              active=False),
     ], active=False)
+    # "btnClose" and "Panel/items" are looked up from the window root.
     return window_root("ShopWindow", info("Modal", "ScaleAndAlpha", "ScaleAndAlpha", 0.25, mask=True, group=2), [
         node("Panel", rect((0.5, 0.5), (900, 1040)), [image("panel", PAPER)], [
             label("txtTitle", "SHOP", 84, rect((0.5, 1), (800, 130), (0, -30), (0.5, 1)), color=NAVY, outline=False),
             node("items", rect((0.5, 1), (840, 860), (0, -150), (0.5, 1)), children=[item]),
-            close_button(),
         ]),
+        close_button(),
     ])
 
 
@@ -203,13 +205,15 @@ def sign_window():
              [image("button_small", [0.6, 0.62, 0.7, 1]), comp("Button")],
              [node("icon", rect((0.5, 0.5), (52, 52), (0, 4)), [image("icon_lock", raycast=False)])], active=False),
     ], active=False)
+    # "btnClose" and "panelDay" are looked up from the window root; the panel
+    # behind them is only a picture.
     return window_root("SignWindow", info("Modal", "ScaleAndAlpha", "ScaleAndAlpha", 0.25, mask=True, group=2), [
         node("Panel", rect((0.5, 0.5), (900, 1040)), [image("panel", PAPER)], [
             label("txtTitle", "DAILY REWARD", 76, rect((0.5, 1), (800, 130), (0, -30), (0.5, 1)), color=NAVY,
                   outline=False),
-            node("panelDay", rect((0.5, 1), (840, 860), (0, -150), (0.5, 1)), children=[day]),
-            close_button(),
         ]),
+        node("panelDay", rect((0.5, 0.5), (840, 860), (0, -60)), children=[day]),
+        close_button(),
     ])
 
 

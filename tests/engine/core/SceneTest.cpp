@@ -189,3 +189,25 @@ TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformMatrix, ARotatedChildUnderAStretchedParentStretchesAlongTheParentsAxis) {
+    Engine engine;
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().SetLocalScale({1, 1, 2});
+    GameObject* child = GameObject::Create("child");
+    child->transform().SetParent(&parent->transform(), false);
+    child->transform().SetLocalEulerAngles({0, 90, 0});
+    // The child's +x turns to world -z, which the parent doubles.
+    Vec3 p = child->transform().TransformPoint({1, 0, 0});
+    EXPECT_NEAR(p.x, 0, 1e-5);
+    EXPECT_NEAR(p.z, -2, 1e-5);
+    Vec3 m = Vec3(child->transform().localToWorldMatrix() * Vec4(1, 0, 0, 1));
+    EXPECT_NEAR(m.z, -2, 1e-5);
+    Vec3 back = child->transform().InverseTransformPoint(p);
+    EXPECT_NEAR(back.x, 1, 1e-5);
+    EXPECT_NEAR(back.z, 0, 1e-5);
+}
+
+}  // namespace

@@ -214,6 +214,21 @@ TEST_F(RenderScene, TransparentInstancesDrawFarthestFirstAndOpaqueOnesNearestFir
     }
 }
 
+TEST_F(RenderScene, AMaterialWhoseTextureIsMissingDrawsUntexturedAndIsReportedOnce) {
+    auto* box = GameObject::Create("box")->AddComponent<MeshRenderer>();
+    box->SetMesh("box");
+    box->sharedMaterial = Coloured({1, 1, 1, 1});
+    box->sharedMaterial->texture = "Textures/NotThere";
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        RenderQueue& q = Build();
+        ASSERT_EQ(q.batches().size(), 1u);
+        EXPECT_EQ(q.batches()[0].texture, nullptr);
+    }
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(log.lines()[0].text.find("Textures/NotThere"), std::string::npos);
+}
+
 TEST_F(RenderScene, BadRendererFieldsAreReportedWithTheTemplateName) {
     json t = {{"kind", "prefab"},
               {"name", "Broken"},

@@ -1,14 +1,20 @@
 // The windowed path end to end: a real SDL window and GL context (SDL's
 // offscreen driver when there is no display, as in CI), one frame of a small
-// scene with a UI on top, and the screenshot read back from the PNG file.
+// scene with a UI on top, and the screenshot read back from the PNG file; and,
+// under an Xvfb the test starts, pointer input sent by xdotool.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <thread>
 
 #include <stb/stb_image.h>
 
@@ -27,7 +33,29 @@
 
 using namespace ink;
 
+// LeakSanitizer and the system's libraries: Mesa keeps some start-up allocations
+// for the life of the process and drops them when it is unloaded, and the X11 and
+// D-Bus clients under SDL's X11 driver keep theirs too, so the sanitizer build
+// would report their blocks. The test pins the GL driver's libraries so they stay
+// mapped (and named in stack traces) to the end, and suppresses those libraries;
+// leaks of our own code are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\n"
+           "leak:libexpat\nleak:libX11\nleak:libxcb\nleak:libdbus\n";
+}
+
 namespace {
+
+void PinGlDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* lib : {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa", "libglapi"})
+                if (name.find(lib) != std::string::npos) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 struct Picture {
     int w = 0, h = 0;
@@ -66,6 +94,7 @@ protected:
         WindowOptions options;
         options.preferGles = GetParam();
         ASSERT_TRUE(Window::Open(options, error)) << error;
+        PinGlDriver();
         EXPECT_EQ(Window::IsGles(), GetParam());
         engine = std::make_unique<Engine>();
         BuildScene();
@@ -206,6 +235,81 @@ TEST(Window, WithoutAUsableDisplayOpenFailsWithAMessageAndNoWindow) {
     std::string saveError;
     EXPECT_FALSE(Window::SaveScreenshot("/tmp/never.png", saveError));
     EXPECT_FALSE(saveError.empty());
+}
+
+// Under an X server, pointer events that xdotool sends to the window reach the
+// game as presses and releases at the same points (origin bottom-left). The test
+// starts its own Xvfb, so it needs no display of its own.
+class XvfbSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A display number nobody uses (tests may run in parallel).
+        std::string socket;
+        for (int n = 80 + ::getpid() % 150; display.empty() && n < 400; ++n) {
+            socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (!std::filesystem::exists(socket) && !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                display = ":" + std::to_string(n);
+        }
+        ASSERT_FALSE(display.empty()) << "no free X display number";
+        const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "540x960x24", "-nolisten", "tcp", nullptr};
+        ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ), 0)
+            << "Xvfb is needed (scripts/setup installs it)";
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start on " << display;
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    void TearDown() override {
+        Window::Close();
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    std::string display;
+    pid_t server = 0;
+};
+
+TEST_F(XvfbSession, XdotoolPressesAndReleasesArriveAtTheirWindowPoints) {
+    Resources::SetRoot(INK_TEST_ASSETS);
+    std::string error;
+    ASSERT_TRUE(Window::Open({}, error)) << error;
+    PinGlDriver();
+    ASSERT_EQ(Window::videoDriver(), "x11");
+    Engine engine;
+    std::vector<Input::Event> seen;
+    auto pump = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            Window::PumpEvents();
+            engine.RunFrame(1.0f / 60);
+            for (const auto& e : Input::frameEvents())
+                if (e.kind != Input::EventKind::Move) seen.push_back(e);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    pump(20);  // let the window map
+    std::string cmd = "xdotool search --sync --name '^Ink Legion$' | head -n 1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char id[64] = {0};
+    ASSERT_NE(fgets(id, sizeof id, p), nullptr) << "xdotool found no window";
+    pclose(p);
+    std::string wid = std::string(id).substr(0, std::string(id).find_first_of("\r\n"));
+    std::string send = "xdotool mousemove --window " + wid + " 100 200 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window " +
+                       wid + " 300 700 sleep 0.1 mouseup 1 sleep 0.1 mousemove --window " + wid +
+                       " 20 940 sleep 0.1 click 1";
+    ASSERT_EQ(std::system(send.c_str()), 0) << "xdotool is needed (scripts/setup installs it)";
+    pump(60);
+    ASSERT_EQ(seen.size(), 4u);
+    const Input::EventKind kinds[] = {Input::EventKind::Down, Input::EventKind::Up, Input::EventKind::Down,
+                                      Input::EventKind::Up};
+    const Vec2 points[] = {{100, 760}, {300, 260}, {20, 20}, {20, 20}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen[i].kind, kinds[i]) << i;
+        EXPECT_NEAR(seen[i].position.x, points[i].x, 1.0f) << i;
+        EXPECT_NEAR(seen[i].position.y, points[i].y, 1.0f) << i;
+    }
 }
 
 }  // namespace

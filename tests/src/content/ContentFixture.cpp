@@ -4,6 +4,9 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/nav/NavComponents.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
@@ -28,6 +31,7 @@ void ContentTest::SetUp() {
         ink::RegisterRenderComponents();
         ink::RegisterAnimComponents();
         ink::RegisterUIComponents();
+        ink::RegisterNavComponents();
         registered = true;
     }
     ink::Resources::SetRoot(INK_TEST_ASSETS);
@@ -122,6 +126,29 @@ ink::GameObject* FindObjectRecursive(ink::GameObject& root, std::string_view nam
     for (ink::Transform* c : root.transform().children())
         if (ink::GameObject* g = FindObjectRecursive(c->gameObject(), name)) return g;
     return nullptr;
+}
+
+SceneCamera FindSceneCamera() {
+    SceneCamera c;
+    auto scene = ink::Resources::Load<ink::SceneAsset>("Scenes/Main");
+    if (!scene) return c;
+    for (const auto& d : scene->objects) {
+        const auto* cam = Component(d, "Camera");
+        if (d.tag != "MainCamera" || !cam) continue;
+        c.found = true;
+        c.rotation = d.rotation;
+        c.fieldOfView = cam->fields.value("fieldOfView", 60.0f);
+    }
+    return c;
+}
+
+ink::Camera* MakeSceneCamera(const SceneCamera& scene, const ink::Vec3& position) {
+    ink::Screen::SetSize(540, 960);
+    ink::GameObject* go = ink::GameObject::Create("Camera");
+    auto* cam = go->AddComponent<ink::Camera>();
+    cam->fieldOfView = scene.fieldOfView;
+    go->transform().SetPositionAndRotation(position, scene.rotation);
+    return cam;
 }
 
 bool IsGameComponentType(std::string_view type) {

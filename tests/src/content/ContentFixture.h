@@ -15,6 +15,7 @@
 #include "engine/runtime/Engine.h"
 
 namespace ink {
+class Camera;
 class GameObject;
 class Transform;
 }  // namespace ink
@@ -70,6 +71,18 @@ void ForEachDesc(const ink::ObjectDesc& root, const std::function<void(const ink
 
 // Scene lookups.
 ink::GameObject* FindObjectRecursive(ink::GameObject& root, std::string_view name);
+
+// The main camera of the first scene (assets/Scenes/Main): the game moves it
+// between the layouts' camera points and never turns it.
+struct SceneCamera {
+    bool found = false;
+    ink::Quat rotation{1, 0, 0, 0};
+    float fieldOfView = 60;
+};
+SceneCamera FindSceneCamera();
+// A Camera component on a new object, looking as the scene camera does, placed at
+// `position`. Screen 540 x 960 (9:16).
+ink::Camera* MakeSceneCamera(const SceneCamera& scene, const ink::Vec3& position);
 
 // Game component types the templates name but this check does not link.
 bool IsGameComponentType(std::string_view type);

@@ -231,6 +231,14 @@ TEST_F(LevelLayouts, TheFinalStretchDoublesTheLastAreaForward) {
                            Fmt(after.max()) + "; it must keep its near edge and double forward");
         Vec3 boss = level->transform().Find("BossPos")->position();
         problems.Check(after.max().z < boss.z - 2, path + ": the stretched area runs into the boss");
+        // What the area draws stretches with it and stays on its footprint.
+        std::vector<ink::MeshRenderer*> drawn;
+        range->GetComponentsInChildren(drawn);
+        for (auto* r : drawn) {
+            Bounds rb = r->bounds();
+            problems.Check(rb.size().x <= after.size().x + 0.3f && rb.size().z >= after.size().z - 0.3f,
+                           path + ": \"" + r->gameObject().name() + "\" of " + range->name() + " does not stretch with the area");
+        }
     }
     EXPECT_NO_PROBLEMS(problems);
 }
@@ -258,12 +266,13 @@ TEST_F(LevelLayouts, TheFirstPlayPointsLieInLayoutOnesFirstArea) {
 }
 
 TEST_F(LevelLayouts, CameraPointsSeeTheWholeFrameOnAPortraitScreen) {
-    // The scene camera keeps its rotation and only moves between the points; the
-    // points carry that rotation. 9:16 at the headless size, field of view 60.
-    ink::Screen::SetSize(540, 960);
+    // The scene camera keeps its rotation and field of view and only moves between
+    // the points; seen at 9:16.
+    SceneCamera scene = FindSceneCamera();
+    ASSERT_TRUE(scene.found) << "Scenes/Main: no camera tagged MainCamera";
     Problems problems;
-    GameObject* camGo = GameObject::Create("Camera");
-    auto* cam = camGo->AddComponent<ink::Camera>();
+    ink::Camera* cam = MakeSceneCamera(scene, {0, 0, 0});
+    GameObject* camGo = &cam->gameObject();
     auto visible = [&](const Vec3& world, const std::string& what) {
         Vec3 s = cam->WorldToScreenPoint(world);
         return problems.Check(s.z > 0 && s.x >= 0 && s.x <= 540 && s.y >= 0 && s.y <= 960,
@@ -280,10 +289,7 @@ TEST_F(LevelLayouts, CameraPointsSeeTheWholeFrameOnAPortraitScreen) {
         const std::string path = LayoutPath(l.number);
         GameObject* level = SpawnLayout(l.number, problems);
         if (!level) continue;
-        auto place = [&](const std::string& name) {
-            ink::Transform* t = level->transform().Find(name);
-            camGo->transform().SetPositionAndRotation(t->position(), t->rotation());
-        };
+        auto place = [&](const std::string& name) { camGo->transform().SetPosition(level->transform().Find(name)->position()); };
         for (int p = 1; p <= l.phases; ++p) {
             place(Name("CameraPos", p));
             GameObject* range = FindObjectRecursive(*level, Name("DrawRange", p));
