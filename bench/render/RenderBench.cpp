@@ -24,6 +24,23 @@ void FrameCounters(benchmark::State& state, const ink::RenderStats& st) {
     state.counters["triangles"] = static_cast<double>(st.triangles);
 }
 
+// Three warm-up frames, then one timed frame (animate, run, present) per iteration.
+template <class Scene>
+void TimeFrames(benchmark::State& state, ink::Engine& engine, Scene& scene) {
+    float t = 0;
+    for (int warm = 0; warm < 3; ++warm) {
+        engine.RunFrame(1.0f / 60);
+        ink::Window::Present();
+    }
+    for (auto _ : state) {
+        t += 1.0f / 60;
+        inkbench::AnimateSyntheticScene(scene, t);
+        engine.RunFrame(1.0f / 60);
+        ink::Window::Present();
+    }
+    FrameCounters(state, engine.System<ink::RenderSystem>().stats());
+}
+
 void BM_RenderFrame(benchmark::State& state) {
     std::string error;
     ink::WindowOptions opt;
@@ -37,18 +54,7 @@ void BM_RenderFrame(benchmark::State& state) {
         inkbench::SceneSize size;
         size.soldiers = static_cast<int>(state.range(0));
         auto scene = inkbench::BuildSyntheticScene(size, INK_BENCH_ASSETS);
-        float t = 0;
-        for (int warm = 0; warm < 3; ++warm) {
-            engine.RunFrame(1.0f / 60);
-            ink::Window::Present();
-        }
-        for (auto _ : state) {
-            t += 1.0f / 60;
-            inkbench::AnimateSyntheticScene(scene, t);
-            engine.RunFrame(1.0f / 60);
-            ink::Window::Present();
-        }
-        FrameCounters(state, engine.System<ink::RenderSystem>().stats());
+        TimeFrames(state, engine, scene);
     }
     ink::Window::Close();
 }
@@ -75,18 +81,7 @@ void BM_RenderContentFrame(benchmark::State& state) {
         if (!scene.camera) {
             state.SkipWithError("the game's content is not there");
         } else {
-            float t = 0;
-            for (int warm = 0; warm < 3; ++warm) {
-                engine.RunFrame(1.0f / 60);
-                ink::Window::Present();
-            }
-            for (auto _ : state) {
-                t += 1.0f / 60;
-                inkbench::AnimateSyntheticScene(scene, t);
-                engine.RunFrame(1.0f / 60);
-                ink::Window::Present();
-            }
-            FrameCounters(state, engine.System<ink::RenderSystem>().stats());
+            TimeFrames(state, engine, scene);
         }
     }
     ink::Window::Close();

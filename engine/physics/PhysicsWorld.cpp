@@ -18,7 +18,10 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if ((a->getUserIndex3() & kPlanarFlag) && (b->getUserIndex3() & kPlanarFlag)) {
-        static_cast<PhysicsDispatcher&>(dispatcher).impl().crowdPairs.emplace_back(a->getUserIndex(), b->getUserIndex());
+        // The same rules as Bullet's own pairs: both asleep, or a joint that
+        // turns off collision between the two, means nothing to separate.
+        if (dispatcher.needsCollision(a, b))
+            static_cast<PhysicsDispatcher&>(dispatcher).impl().crowdPairs.emplace_back(a->getUserIndex(), b->getUserIndex());
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
@@ -94,6 +97,7 @@ PhysicsImpl::~PhysicsImpl() {
 
 int PhysicsImpl::AddCollider(Collider& c) {
     const int i = TakeSlot(colliders, freeColliders);
+    if (hot.size() < colliders.size()) hot.resize(colliders.size());
     ColliderRec& r = colliders[static_cast<size_t>(i)];
     r.collider = &c;
     r.dirty = false;
@@ -126,6 +130,7 @@ void PhysicsImpl::RemoveCollider(int i) {
     r.collider = nullptr;
     r.body = -1;
     ++r.generation;
+    hot[static_cast<size_t>(i)].generation = r.generation;
     staticListDirty = true;
     pendingFreeColliders.push_back(i);
 }
@@ -170,6 +175,7 @@ void PhysicsImpl::RemoveBody(int i) {
         cr.body = -1;
         cr.compoundChild = -1;
         ++cr.generation;  // its pairs end silently; it starts over as static or on another body
+        hot[static_cast<size_t>(c)].generation = cr.generation;
         MarkCollider(c);
     }
     r.colliders.clear();

@@ -6,8 +6,9 @@
 //
 // Each fixed step (OnFixedStep, 0.02 s of scaled time), in this order:
 //  1. apply what changed since the last step: colliders, bodies and joints
-//     added, removed or edited; transforms moved by game code (dynamic bodies
-//     are placed there, kinematic ones move there during the step);
+//     added, removed or edited; transforms moved by game code (bodies are
+//     placed there; Rigidbody::MovePosition moves a kinematic body there during
+//     the step instead, pushing what is in the way); forces added;
 //  2. one Bullet step, then the separation of upright crowds (Rigidbody.h);
 //  3. dynamic bodies write their pose to their transforms;
 //  4. trigger overlaps and new solid contacts are compared with the previous
@@ -29,6 +30,8 @@
 //    silently: no exit. Enabled or activated again while overlapping, it gets an
 //    enter on the next step. The same holds when its trigger flag, its layer or
 //    its body changes.
+//  - Within a step the trigger events come first (by pair, in the order the
+//    colliders were registered), then the collision enters.
 //  - Events are collected first and delivered after; a handler may destroy,
 //    deactivate or move anything. An event whose receiving component or collider
 //    has gone (or is disabled, or its object inactive) by the time its turn comes

@@ -11,11 +11,13 @@
 // Upright crowds: a dynamic body whose height and tilt are frozen
 // (FreezePositionY with FreezeRotationX and FreezeRotationZ) and whose only
 // solid collider is a sphere or an upright capsule is moved only in the ground
-// plane. Two such bodies are kept apart by a direct separation of their
-// footprints after each step instead of by contact forces: overlapping soldiers
-// part fully within a step or two and a crowd of thousands stays cheap. Such a
-// body also ignores the ground under it (a contact with what lies wholly below
-// its lowest point could not move it anyway).
+// plane. Two such bodies are kept apart by moving their footprints apart after
+// each step (positions only, shared by inverse mass) instead of by contact
+// forces: a soldier walked into another parts in one step, forty dropped on
+// one point part within six, and a crowd of thousands stays cheap. Bullet
+// still handles their contacts with everything else (walls, the boss, door
+// pieces). Such a body also ignores the ground under it (a contact with what
+// lies wholly below its lowest point could not move it anyway).
 //
 // Removing the component (Destroy) removes the body; its colliders then belong
 // to the next Rigidbody up the hierarchy, or become static.

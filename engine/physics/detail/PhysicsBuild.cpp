@@ -15,7 +15,7 @@ namespace {
 
 // Leaves of moving colliders are padded so that a crowd walking a few
 // centimetres a step re-inserts its leaves only every few steps.
-constexpr btScalar kMovingLeafMargin = 0.1f;
+constexpr btScalar kMovingLeafMargin = 0.05f;
 
 float Volume(const ScaledShape& g) {
     switch (g.kind) {
@@ -87,7 +87,13 @@ void PhysicsImpl::UpdateColliderLeaf(int i) {
     const int tree = TreeIndex(r.layer, r.trigger, r.body >= 0);
     btVector3 mn, mx;
     ShapeAabb(r, mn, mx);
-    if (r.geom.kind != ColliderShape::Kind::Box) ShapeSegment(r, r.seg0, r.seg1);
+    ColliderHot& h = hot[static_cast<size_t>(i)];
+    h.round = r.geom.kind != ColliderShape::Kind::Box;
+    if (h.round) ShapeSegment(r, r.seg0, r.seg1);
+    h.seg0 = r.seg0;
+    h.seg1 = r.seg1;
+    h.radius = r.geom.radius;
+    h.body = r.body;
     btDbvtVolume volume = btDbvtVolume::FromMM(mn, mx);
     if (r.leaf && r.tree != tree) {
         trees[static_cast<size_t>(r.tree)].remove(r.leaf);
@@ -128,8 +134,11 @@ void PhysicsImpl::ResolveCollider(int i) {
         r.compoundChild = -1;
     }
     if (r.body >= 0) MarkBody(r.body);
-    r.colliderId = c.id();
-    r.bodyId = r.body >= 0 ? bodies[static_cast<size_t>(r.body)].rb->id() : ObjectId{};
+    ColliderHot& h = hot[static_cast<size_t>(i)];
+    h.colliderId = c.id();
+    h.bodyId = r.body >= 0 ? bodies[static_cast<size_t>(r.body)].rb->id() : ObjectId{};
+    h.bodyElsewhere = r.body >= 0 && &bodies[static_cast<size_t>(r.body)].rb->gameObject() != &c.gameObject();
+    h.generation = r.generation;
 
     r.scale = t.lossyScale();
     const ColliderShape desc = c.shape();
@@ -443,7 +452,14 @@ void PhysicsImpl::ResolveDirty() {
         jointWork.swap(dirtyJoints);
         for (int j : jointWork) RebuildJoint(j);
     }
-    // A released slot keeps counting generations, so stale pairs never match it.
+    // Freed slots are reused only once every body that might still point at
+    // their shapes has been rebuilt. A released slot keeps counting
+    // generations, so stale pairs never match it.
+    if (!dirtyBodies.empty()) return;
+    for (int i : pendingFreeColliders) {
+        hot[static_cast<size_t>(i)] = ColliderHot{};
+        hot[static_cast<size_t>(i)].generation = colliders[static_cast<size_t>(i)].generation + 1;
+    }
     ReleaseSlots(colliders, pendingFreeColliders, freeColliders);
     ReleaseSlots(bodies, pendingFreeBodies, freeBodies);
     ReleaseSlots(joints, pendingFreeJoints, freeJoints);

@@ -33,7 +33,8 @@ int DeliverTo(GameObject& object, Hook&& hook) {
 // The objects that hear about `self`'s contacts: its own and, when it sits below
 // its body's object, the body's.
 template <class Hook>
-int DeliverToSide(Collider& self, ObjectId bodyId, Hook&& hook) {
+int DeliverToSide(Collider& self, ObjectId bodyId, bool bodyElsewhere, Hook&& hook) {
+    if (!bodyElsewhere) return DeliverTo(self.gameObject(), hook);
     auto* body = static_cast<Rigidbody*>(Object::Resolve(bodyId));
     GameObject* bodyObject = body && &body->gameObject() != &self.gameObject() ? &body->gameObject() : nullptr;
     if (!bodyObject) return DeliverTo(self.gameObject(), hook);
@@ -68,22 +69,23 @@ void PhysicsImpl::Deliver() {
             Collider* self = side == 0 ? a : b;
             Collider* other = side == 0 ? b : a;
             const ObjectId selfBody = side == 0 ? e.bodyA : e.bodyB;
+            const bool elsewhere = side == 0 ? e.bodyElsewhereA : e.bodyElsewhereB;
             const ObjectId otherBody = side == 0 ? e.bodyB : e.bodyA;
             Ref<Collider> otherRef(other);
             Ref<Collider> selfRef(self);
             switch (e.kind) {
                 case PendingEvent::TriggerEnter:
-                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerEnter(*o);
                     });
                     break;
                 case PendingEvent::TriggerStay:
-                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerStay(*o);
                     });
                     break;
                 case PendingEvent::TriggerExit:
-                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerExit(*o);
                     });
                     break;
@@ -103,7 +105,7 @@ void PhysicsImpl::Deliver() {
                         p.otherCollider = other;
                         col.contacts[static_cast<size_t>(k)] = p;
                     }
-                    calls += DeliverToSide(*self, selfBody, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
                         // Refresh the pointers: an earlier handler may have freed them.
                         col.collider = otherRef.get();
                         col.rigidbody = static_cast<Rigidbody*>(Object::Resolve(otherBody));

@@ -69,11 +69,16 @@ struct TriggerCollector : btDbvt::ICollide {
         const int ia = static_cast<int>(reinterpret_cast<intptr_t>(na->data));
         const int ib = static_cast<int>(reinterpret_cast<intptr_t>(nb->data));
         if (ia == ib) return;
-        const ColliderRec& a = impl.colliders[static_cast<size_t>(ia)];
-        const ColliderRec& b = impl.colliders[static_cast<size_t>(ib)];
+        const ColliderHot& a = impl.hot[static_cast<size_t>(ia)];
+        const ColliderHot& b = impl.hot[static_cast<size_t>(ib)];
         if (a.body >= 0 && a.body == b.body) return;  // one body's own colliders
         if (a.body < 0 && b.body < 0) return;
-        if (!ShapesOverlap(a, b)) return;
+        if (a.round && b.round) {
+            const float r = a.radius + b.radius;
+            if (SegmentDistance2(a.seg0, a.seg1, b.seg0, b.seg1) >= r * r) return;
+        } else if (!ShapesOverlap(impl.colliders[static_cast<size_t>(ia)], impl.colliders[static_cast<size_t>(ib)])) {
+            return;
+        }
         impl.triggerPairs.push_back(MakeKey(ia, ib, a.generation, b.generation));
     }
 };
@@ -188,7 +193,7 @@ void PhysicsImpl::FindContactPairs() {
             if (dup) continue;
             seen[static_cast<size_t>(nseen++)] = {a, b};
             ContactPair cp;
-            cp.key = MakeKey(a, b, colliders[static_cast<size_t>(a)].generation, colliders[static_cast<size_t>(b)].generation);
+            cp.key = MakeKey(a, b, hot[static_cast<size_t>(a)].generation, hot[static_cast<size_t>(b)].generation);
             cp.manifold = m;
             cp.swapped = a > b;
             contactPairs.push_back(cp);
@@ -198,7 +203,7 @@ void PhysicsImpl::FindContactPairs() {
         const int ca = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.a)].body)].solids[0];
         const int cb = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.b)].body)].solids[0];
         ContactPair cp;
-        cp.key = MakeKey(ca, cb, colliders[static_cast<size_t>(ca)].generation, colliders[static_cast<size_t>(cb)].generation);
+        cp.key = MakeKey(ca, cb, hot[static_cast<size_t>(ca)].generation, hot[static_cast<size_t>(cb)].generation);
         cp.swapped = ca > cb;
         contactPairs.push_back(cp);
     }
@@ -273,14 +278,16 @@ void PhysicsImpl::CollectEvents() {
     events.clear();
     contacts.clear();
     auto event = [&](PendingEvent::Kind kind, const PairKey& k, int contact) {
-        const ColliderRec& a = colliders[k.a];
-        const ColliderRec& b = colliders[k.b];
+        const ColliderHot& a = hot[k.a];
+        const ColliderHot& b = hot[k.b];
         PendingEvent e;
         e.kind = kind;
         e.colliderA = a.colliderId;
         e.colliderB = b.colliderId;
         e.bodyA = a.bodyId;
         e.bodyB = b.bodyId;
+        e.bodyElsewhereA = a.bodyElsewhere;
+        e.bodyElsewhereB = b.bodyElsewhere;
         e.contact = contact;
         events.push_back(e);
     };

@@ -60,7 +60,19 @@ struct ColliderRec {
     btDbvtNode* leaf = nullptr;                      // node in its trigger-test tree
     int tree = -1;
     btVector3 seg0{0, 0, 0}, seg1{0, 0, 0};          // round shapes: core segment in the world
-    ObjectId colliderId, bodyId;                     // handles for event records
+};
+
+// What the trigger tests read of every candidate, packed apart from the large
+// records so that thousands of candidates a step stay in cache. Written with
+// the pose (UpdateColliderLeaf).
+struct ColliderHot {
+    btVector3 seg0{0, 0, 0}, seg1{0, 0, 0};  // round shapes: core segment
+    float radius = 0;
+    int body = -1;
+    bool round = false;          // sphere or capsule
+    bool bodyElsewhere = false;  // its body sits on another object (an ancestor)
+    uint32_t generation = 1;     // mirrors ColliderRec::generation
+    ObjectId colliderId, bodyId;  // handles for event records
 };
 
 struct BodyRec {
@@ -87,7 +99,6 @@ struct BodyRec {
     bool movedKinematic = false;  // kinematic, moved by MovePosition/MoveRotation this step
     bool hasMoveTarget = false;
     btTransform moveTarget = btTransform::getIdentity();
-    int crowdSlot = -1;  // index in PhysicsImpl::crowd during the separation
     int layer = 0;       // layer of the body's object when last seen
     btVector3 velocityBefore{0, 0, 0};  // at the start of the step (contacts report it)
     bool pending = false;  // listed in pendingBodies
@@ -126,6 +137,7 @@ struct PendingEvent {
     Kind kind = TriggerEnter;
     ObjectId colliderA, colliderB;  // the two colliders
     ObjectId bodyA, bodyB;          // their bodies (none: static)
+    bool bodyElsewhereA = false, bodyElsewhereB = false;  // body on another object than the collider
     int contact = -1;               // CollisionEnter: index into contacts_
 };
 
@@ -184,6 +196,7 @@ struct PhysicsImpl {
     btEmptyShape emptyShape;
 
     std::vector<ColliderRec> colliders;
+    std::vector<ColliderHot> hot;  // parallel to colliders
     std::vector<BodyRec> bodies;
     std::vector<JointRec> joints;
     std::vector<int> freeColliders, freeBodies, freeJoints;
@@ -211,6 +224,7 @@ struct PhysicsImpl {
     // Per-step arrays, kept between steps so a warm step does not allocate.
     std::vector<std::pair<int, int>> crowdPairs;  // upright-crowd body pairs seen by the broadphase
     std::vector<CrowdBody> crowd;
+    std::vector<int> crowdSlotOf;  // per body: index in crowd during the separation, else -1
     std::vector<CrowdLink> crowdLinks, crowdTouching;
     std::vector<PairKey> triggerPairs, previousTriggerPairs, triggerScratch;
     std::vector<ContactPair> contactPairs, previousContactPairs, contactScratch;
@@ -290,6 +304,8 @@ ScaledShape ScaleShape(const ColliderShape& s, const Vec3& lossyScale);
 // the right kind (bodies and compounds keep pointing at it), else replaced.
 void MakeBulletShape(const ScaledShape& g, std::unique_ptr<btConvexShape>& existing);
 bool ShapesOverlap(const ColliderRec& a, const ColliderRec& b);
+// Squared distance between segments p0-p1 and q0-q1 (either may be a point).
+float SegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1);
 // The core segment of a sphere (a point) or capsule from its record's world pose.
 void ShapeSegment(const ColliderRec& c, btVector3& p0, btVector3& p1);
 void ShapeAabb(const ColliderRec& c, btVector3& min, btVector3& max);

@@ -1,7 +1,6 @@
 // One fixed step: follow game-code moves, step Bullet, separate upright crowds,
 // write poses back, then find and deliver the step's events.
 #include <cmath>
-#include <chrono>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
@@ -29,42 +28,28 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
-double g_phase[12];
 void PhysicsImpl::Step(float dt) {
-    auto T = [](){ return std::chrono::steady_clock::now(); };
-    auto t0 = T();
     stepping = true;
     stats = {};
     FollowTransforms();
     ResolveDirty();
     ApplyPending(dt);
-    auto t1 = T();
     if (writeOrderDirty) RebuildWriteOrder();
     for (int i : writeOrder) {
         BodyRec& r = bodies[static_cast<size_t>(i)];
         r.velocityBefore = r.body->getLinearVelocity();
     }
     crowdPairs.clear();
-    auto t2 = T();
     world.stepSimulation(dt, 0);
-    auto t3 = T();
     SeparateCrowds();
-    auto t4 = T();
     WriteBack();
     RefreshTrackedColliders();
-    auto t5 = T();
     FindTriggerPairs();
-    auto t6 = T();
     FindContactPairs();
-    auto t7 = T();
     CollectEvents();
-    auto t8 = T();
     stats.bodiesInWorld = world.getNumCollisionObjects();
     stepping = false;
     Deliver();
-    auto t9 = T();
-    auto ms = [](auto a, auto b){ return std::chrono::duration<double, std::milli>(b - a).count(); };
-    g_phase[0]+=ms(t0,t1); g_phase[1]+=ms(t1,t2); g_phase[2]+=ms(t2,t3); g_phase[3]+=ms(t3,t4); g_phase[4]+=ms(t4,t5); g_phase[5]+=ms(t5,t6); g_phase[6]+=ms(t6,t7); g_phase[7]+=ms(t7,t8); g_phase[8]+=ms(t8,t9); g_phase[9]+=1;
 }
 
 void PhysicsImpl::FollowTransforms() {
@@ -180,14 +165,16 @@ void PhysicsImpl::SeparateCrowds() {
     if (crowdPairs.empty()) return;
     // Copy the bodies into a compact array: the passes below touch each pair
     // several times, and Bullet's bodies are large and scattered in memory.
+    if (crowdSlotOf.size() < bodies.size()) crowdSlotOf.resize(bodies.size(), -1);
     auto slot = [&](int body) {
-        BodyRec& r = bodies[static_cast<size_t>(body)];
-        if (r.crowdSlot < 0) {
+        int& s = crowdSlotOf[static_cast<size_t>(body)];
+        if (s < 0) {
+            const BodyRec& r = bodies[static_cast<size_t>(body)];
             const btVector3& p = r.body->getWorldTransform().getOrigin();
-            r.crowdSlot = static_cast<int>(crowd.size());
+            s = static_cast<int>(crowd.size());
             crowd.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius, r.invMass, body});
         }
-        return r.crowdSlot;
+        return s;
     };
     for (const auto& [ia, ib] : crowdPairs) {
         const int a = slot(ia), b = slot(ib);
@@ -230,8 +217,8 @@ void PhysicsImpl::SeparateCrowds() {
         if (dx * dx + dz * dz <= reach * reach) crowdTouching.push_back(l);
     }
     for (const CrowdBody& c : crowd) {
+        crowdSlotOf[static_cast<size_t>(c.body)] = -1;
         BodyRec& r = bodies[static_cast<size_t>(c.body)];
-        r.crowdSlot = -1;
         btTransform& t = r.body->getWorldTransform();
         if (t.getOrigin().x() == c.x && t.getOrigin().z() == c.z) continue;
         t.getOrigin().setX(c.x);

@@ -16,8 +16,9 @@ constexpr float kMinDimension = 1e-4f;
 
 float Abs(float v) { return std::abs(v); }
 
-// Squared distance between segments p0-p1 and q0-q1 (either may be a point).
-float SegmentSegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
+}  // namespace
+
+float SegmentDistance2(const btVector3& p0, const btVector3& p1, const btVector3& q0, const btVector3& q1) {
     const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
     const float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
     float s = 0, t = 0;
@@ -44,6 +45,8 @@ float SegmentSegmentDistance2(const btVector3& p0, const btVector3& p1, const bt
     }
     return ((p0 + d1 * s) - (q0 + d2 * t)).length2();
 }
+
+namespace {
 
 bool Round(const ColliderRec& c) { return c.geom.kind != ColliderShape::Kind::Box; }
 
@@ -162,7 +165,7 @@ bool ShapesOverlap(const ColliderRec& a, const ColliderRec& b) {
     if (Round(a) && Round(b)) {
         // The segments are kept up to date with the poses (UpdateColliderLeaf).
         const float r = a.geom.radius + b.geom.radius;
-        return SegmentSegmentDistance2(a.seg0, a.seg1, b.seg0, b.seg1) < r * r;
+        return SegmentDistance2(a.seg0, a.seg1, b.seg0, b.seg1) < r * r;
     }
     if (a.geom.kind == ColliderShape::Kind::Box && b.geom.kind == ColliderShape::Kind::Sphere) return BoxSphere(a, b);
     if (b.geom.kind == ColliderShape::Kind::Box && a.geom.kind == ColliderShape::Kind::Sphere) return BoxSphere(b, a);

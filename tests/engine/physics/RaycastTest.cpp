@@ -85,3 +85,18 @@ TEST_F(Raycasts, ADegenerateRayOrDistanceHitsNothing) {
 
 }  // namespace
 }  // namespace inktest
+
+namespace inktest {
+namespace {
+
+TEST_F(Raycasts, ARayStartingInsideAShapeDoesNotHitIt) {
+    RaycastHit hit;
+    // From inside the start point's sphere (a trigger) and inside the surface's box.
+    ASSERT_TRUE(Physics::Raycast(Ray{Vec3(0, 0, 5), Vec3(0, 0, 1)}, 100, Physics::kAllLayers, hit));
+    EXPECT_EQ(hit.gameObject(), surface);
+    ASSERT_TRUE(Physics::Raycast(Ray{Vec3(0, 0, 10), Vec3(0, 0, 1)}, 100, Physics::kAllLayers, hit));
+    EXPECT_EQ(hit.gameObject(), wall);
+}
+
+}  // namespace
+}  // namespace inktest
