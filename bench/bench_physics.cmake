@@ -4,6 +4,7 @@
 find_package(Bullet MODULE REQUIRED)
 add_executable(bench_physics ${CMAKE_CURRENT_LIST_DIR}/physics/PhysicsBench.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/physics/NavBuildBench.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/physics/AllocationCounter.cpp)
+                             ${CMAKE_CURRENT_LIST_DIR}/physics/AllocationCounter.cpp
+                             ${CMAKE_CURRENT_LIST_DIR}/common/AllocationCounter.cpp)
 target_include_directories(bench_physics SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})
 target_link_libraries(bench_physics PRIVATE engine_physics engine_nav ${BULLET_LIBRARIES} benchmark::benchmark)

@@ -3,7 +3,7 @@
 //   build-*/bench/bench_framework [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include "CountingAllocator.h"
+#include "../common/AllocationCounter.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
 #include "src/framework/CoDelegator.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Counts heap allocations made through operator new and through Bullet's
-// aligned allocator, so a benchmark can show that a warm step allocates nothing.
-long long AllocationCount();
+// Allocation counting for the physics benchmark: operator new (common) and
+// Bullet's aligned allocator.
+#include "../common/AllocationCounter.h"
+
 // Routes Bullet's allocations through the counter; call before any Bullet use.
 void CountBulletAllocations();

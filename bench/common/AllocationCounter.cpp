@@ -1,6 +1,6 @@
-// Kept in its own file: defined next to their callers, the replacements would
-// be inlined into them and the compiler would see new and free mismatched.
-#include "CountingAllocator.h"
+// Kept in its own file so the replacement operators are not inlined into
+// their callers (the compiler would then see new and free mismatched).
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -11,9 +11,10 @@ std::atomic<long long> g_allocations{0};
 }
 
 long long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+void CountAllocation() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    CountAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
