@@ -11,6 +11,7 @@
 #include "engine/store/Store.h"
 #include "engine/time/Time.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/game/level/LevelMgr.h"
 
 namespace inkapp {
 
@@ -67,6 +68,15 @@ nlohmann::ordered_json GameSession::Snapshot() const {
     for (const char* field : {"layout", "levelCounter", "phase", "phases", "soldiers", "enemies", "gold", "kingHP",
                               "bossHP", "over", "succeeded"})
         s[field] = nullptr;
+    if (LevelMgr::HasInstance()) {
+        const LevelMgr& level = LevelMgr::Instance();
+        s["layout"] = level.Level();
+        s["levelCounter"] = level.LogLevel();
+        if (const LevelInfo* info = level.CurLevelInfo()) {
+            s["over"] = info->IsOver;
+            s["succeeded"] = info->IsSucceed();
+        }
+    }
     return s;
 }
 

@@ -8,8 +8,11 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UIComponents.h"
 #include "engine/ui/UISystem.h"
+#include "src/analytics/ZeltSDKBundleBehaviour.h"
 #include "src/framework/Launch.h"
+#include "src/game/level/CameraMovement.h"
 #include "src/support/SupportComponents.h"
+#include "src/ui/WindowComponents.h"
 
 namespace inkapp {
 
@@ -22,6 +25,10 @@ void Platform::RegisterComponents() {
     ink::RegisterRenderComponents();
     RegisterFrameworkComponents();
     RegisterSupportComponents();
+    RegisterLevelComponents();
+    ZeltGames::Bundles::Internal::RegisterAnalyticsComponents();
+    RegisterWindowComponents();
+    InstallStateWindows();
 }
 
 bool Platform::WorldToScreen(const ink::Vec3& world, ink::Vec2& screen, std::string& error) {

@@ -6,6 +6,11 @@
 #include "src/data/RefDataMgr.h"
 #include "src/framework/CoDelegator.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/game/level/BattleMgr.h"
+#include "src/game/level/CameraCtrl.h"
+#include "src/game/level/HouseMgr.h"
+#include "src/game/level/LevelMgr.h"
+#include "src/game/level/PlayerMgr.h"
 #include "src/support/ObjectPool.h"
 #include "src/support/SoundMgr.h"
 #include "src/support/Util.h"
@@ -40,7 +45,13 @@ void Launch::InitClient() {
 //   13 GradeMgr          14 CurrencyMgr     15 ScoreMgr         16 ShopMgr
 //   17 TaskMgr           18 SignMgr         19 SettingsMgr      20 Main state
 void Launch::InitLogic() {
+    PlayerMgr::Instance().Init();   // step 1
+    LevelMgr::Instance().Init();    // step 2: loads the first level
+    CameraCtrl::Instance().Init();  // step 4
+    HouseMgr::Instance().Init();    // step 10
     ObjectPool::Instance().Init();  // step 11
+    BattleMgr::Instance().Init();   // step 12
+    GameStateMgr::SetBattleStarter([] { BattleMgr::Instance().StartBattle(); });
     GameStateMgr::Instance().SwitchState(GameState::Main);  // step 20
 }
 
@@ -50,6 +61,7 @@ void Launch::InitLogic() {
 // step; unset entries skipped), all only while the current level is not over.
 void Launch::Update() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return;
+    if (const LevelInfo* level = LevelMgr::Instance().CurLevelInfo(); level && level->IsOver) return;
 }
 
 void RegisterFrameworkComponents() {

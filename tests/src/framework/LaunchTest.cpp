@@ -19,12 +19,16 @@
 
 namespace {
 
-// Log lines and state switches, in the order they happen.
+// Information lines and state switches, in the order they happen. Warnings and
+// errors are left out: this fixture has no level assets, so the level manager's
+// start-up step reports them missing.
 struct Recorder {
     std::vector<std::string> events;
     int sink;
     Recorder() {
-        sink = ink::Log::AddSink([this](ink::LogLevel, std::string_view t) { events.emplace_back(t); });
+        sink = ink::Log::AddSink([this](ink::LogLevel level, std::string_view t) {
+            if (level == ink::LogLevel::Info) events.emplace_back(t);
+        });
         GameStateMgr::SetSwitchObserver([this](GameState from, GameState to) {
             events.push_back(std::string("state ") + GameStateName(from) + ">" + GameStateName(to));
         });

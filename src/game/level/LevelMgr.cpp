@@ -1,0 +1,124 @@
+#include "src/game/level/LevelMgr.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Layers.h"
+#include "engine/services/Analytics.h"
+#include "engine/time/Time.h"
+#include "src/data/LocalSave.h"
+#include "src/framework/GameStateMgr.h"
+#include "src/framework/Send.h"
+#include "src/game/level/CameraCtrl.h"
+#include "src/support/SceneObjectPool.h"
+
+void LevelMgr::InitMsg() {
+    Send::RegisterMsg(SendType::LevelUp, BroadcastCallBack::Of<&LevelMgr::OnLevelUp>(this));
+    Send::RegisterMsg(SendType::Replay, BroadcastCallBack::Of<&LevelMgr::OnReplay>(this));
+    Send::RegisterMsg(SendType::LevelOver, BroadcastCallBack::Of<&LevelMgr::OnLevelOver>(this));
+}
+
+void LevelMgr::Init() {
+    InitMsg();
+
+    if (auto env = ink::Resources::Load<ink::Prefab>(ENV_PATH)) {
+        ink::GameObject* go = SceneObjectPool::Instance()->CreateObject("Env", env, ink::Vec3{0, 0, 0}, ink::Quat{1, 0, 0, 0});
+        if (go) EnvTF = &go->transform();
+    } else {
+        ink::Log::Error(std::string("LevelMgr: the environment template \"") + ENV_PATH + "\" is missing");
+    }
+
+    for (int k = 1; k <= MAX_LEVEL; ++k) {
+        std::string path = LEVEL_PATH + std::to_string(k);
+        if (auto layout = ink::Resources::Load<ink::Prefab>(path))
+            levelTemplateDic[k] = std::move(layout);
+        else
+            ink::Log::Error("LevelMgr: the level layout \"" + path + "\" is missing");
+    }
+
+    SetLevel(LocalSave::GetInt(LEVEL, 1));
+    SetLogLevel(LocalSave::GetInt(LOG_LEVEL, 1));
+    LoadLevel();
+}
+
+void LevelMgr::SetLevel(int v) {
+    if (v > MAX_LEVEL || v < 1) v = 1;
+    m_level = v;
+    LocalSave::SetInt(LEVEL, v);
+}
+
+void LevelMgr::SetLogLevel(int v) {
+    m_log_level = v;
+    LocalSave::SetInt(LOG_LEVEL, v);
+}
+
+void LevelMgr::LoadLevel() {
+    ink::Time::SetTimeScale(1);
+
+    // The old layout is destroyed at the end of the frame; until then it still
+    // exists, but every lookup goes through curLevelInfo, which names the new one.
+    ink::GameObject* oldLayout = curLevelInfo ? curLevelInfo->ItemGO() : nullptr;
+    if (oldLayout) SceneObjectPool::NormalDestroy(oldLayout);
+
+    Send::SendMsg(SendType::ClearSoldier);
+    Send::SendMsg(SendType::ClearEnemy);
+    Send::SendMsg(SendType::ClearPoint);
+    Send::SendMsg(SendType::ClearCreatePos);
+
+    curLevelInfo.reset();
+    auto it = levelTemplateDic.find(m_level);
+    if (it != levelTemplateDic.end()) {
+        ink::GameObject* copy = ink::Instantiate(*it->second);
+        curLevelInfo = std::make_unique<LevelInfo>(copy, EnvTF);
+    } else {
+        ink::Log::Error("LevelMgr: no layout template for level " + std::to_string(m_level) + " (\"" + LEVEL_PATH +
+                        std::to_string(m_level) + "\")");
+    }
+
+    Send::SendMsg(SendType::DestroyPlayer);
+    Send::SendMsg(SendType::CreatePlayer);
+
+    BuildNavMesh(oldLayout);
+
+    // The per-level managers reset here, in this order (the first time before
+    // their own Init):
+    //   EnemyMgr.Refresh, SoldierMgr.Refresh, DrawRangeContrl.Refresh,
+    //   CameraCtrl.Refresh, PointMgr.Refresh, CurrencyMgr.Refresh.
+    // Only the camera exists so far; the other calls go in their places.
+    CameraCtrl::Instance().Refresh();
+
+    ink::Analytics::ProgressionEvent(ink::ProgressionStatus::Start, std::to_string(m_log_level));
+}
+
+// The walkable surface is the environment's ground and the layout's course
+// pieces. The old layout is still in the scene until the end of the frame, so
+// the mesh is built from the environment's other children only.
+void LevelMgr::BuildNavMesh(ink::GameObject* oldLayout) {
+    if (!EnvTF) return;
+    std::vector<ink::GameObject*> roots;
+    for (int i = 0; i < EnvTF->childCount(); ++i) {
+        ink::GameObject* child = &EnvTF->GetChild(i)->gameObject();
+        if (child != oldLayout) roots.push_back(child);
+    }
+    ink::NavMeshBuildSettings settings;
+    settings.layerMask = ink::Layers::GetMask({"Ground", "Course"});
+    ink::NavMesh::Build(roots, settings);
+}
+
+void LevelMgr::OnLevelOver() {
+    bool succeeded = curLevelInfo && curLevelInfo->IsSucceed();
+    ink::Analytics::ProgressionEvent(succeeded ? ink::ProgressionStatus::Complete : ink::ProgressionStatus::Fail,
+                                     std::to_string(m_log_level));
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+}
+
+void LevelMgr::OnLevelUp() {
+    SetLevel(m_level + 1);
+    SetLogLevel(m_log_level + 1);
+    LoadLevel();
+}
+
+void LevelMgr::OnReplay() { LoadLevel(); }
