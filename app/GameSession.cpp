@@ -53,6 +53,7 @@ void GameSession::Step(float dt) {
     if (options_.input) options_.input->ApplyDue(ink::Time::frameCount(), runTime_ + dt);
     runTime_ += dt;
     engine_->RunFrame(dt);
+    // Every N frames: after frames N-1, 2N-1, ... (the frame count has moved on).
     if (options_.snapshotEvery > 0 && trace_.active() && ink::Time::frameCount() % options_.snapshotEvery == 0)
         WriteSnapshot();
 }
@@ -63,6 +64,8 @@ void GameSession::StepFrames(int frames) {
 
 nlohmann::ordered_json GameSession::Snapshot() const {
     nlohmann::ordered_json s = TraceHeader("snapshot");
+    // Taken between frames: stamped with the frame that has just run.
+    if (ink::Time::frameCount() > 0) s["f"] = ink::Time::frameCount() - 1;
     s["state"] = GameStateName(GameStateMgr::Instance().curState);
     // Filled in as the level, army, opposition and economy managers exist.
     for (const char* field : {"layout", "levelCounter", "phase", "phases", "soldiers", "enemies", "gold", "kingHP",
@@ -80,12 +83,16 @@ nlohmann::ordered_json GameSession::Snapshot() const {
     return s;
 }
 
-void GameSession::WriteSnapshot() { trace_.Write(Snapshot()); }
+void GameSession::WriteSnapshot() {
+    lastSnapshotFrame_ = ink::Time::frameCount();
+    trace_.Write(Snapshot());
+}
 
 void GameSession::Finish() {
     if (finished_) return;
     finished_ = true;
-    if (trace_.active()) WriteSnapshot();
+    // The run ends with a snapshot, unless the periodic one was just taken.
+    if (trace_.active() && lastSnapshotFrame_ != ink::Time::frameCount()) WriteSnapshot();
     engine_->Quit();
     trace_.Flush();
 }

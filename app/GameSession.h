@@ -60,6 +60,7 @@ private:
     Trace trace_;
     double runTime_ = 0;
     bool finished_ = false;
+    int64_t lastSnapshotFrame_ = -1;
 };
 
 }  // namespace inkapp

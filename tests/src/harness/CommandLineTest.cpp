@@ -86,7 +86,7 @@ TEST(CommandLine, HeadlessRunWritesBannerStatesAndFinalSnapshot) {
         if (l["ev"] == "state") switches.push_back(l["from"].get<std::string>() + ">" + l["to"].get<std::string>());
     EXPECT_EQ(switches, (std::vector<std::string>{"None>Loading", "Loading>Main"}));
     EXPECT_EQ(lines.back()["ev"], "snapshot");
-    EXPECT_EQ(lines.back()["f"], 5);
+    EXPECT_EQ(lines.back()["f"], 4) << "stamped with the last frame run (0 to 4)";
     EXPECT_EQ(lines.back()["state"], "Main");
 }
 
@@ -115,6 +115,25 @@ TEST(CommandLine, AGarbageStoreIsSetAsideWithAWarningAndTheRunGoesOn) {
     for (const auto& e : std::filesystem::directory_iterator(data))
         if (e.path().filename().string().rfind("store.db.damaged-", 0) == 0) ++asideCount;
     EXPECT_EQ(asideCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, SnapshotsEveryNFramesAreStampedWithTheFrameJustRunAndNotRepeatedAtTheEnd) {
+    auto trace = TempPath("snap.jsonl");
+    auto data = TempPath("snap-data");
+    RunResult r = RunGame("--headless --frames 30 --snapshot-every 10 --trace " + trace.string() + " --data-dir " +
+                          data.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::vector<int> frames;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "snapshot") frames.push_back(j["f"].get<int>());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{9, 19, 29}));
 }
 
 }  // namespace
