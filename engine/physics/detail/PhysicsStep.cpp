@@ -81,22 +81,28 @@ void PhysicsImpl::FollowTransforms() {
         r.moved = true;
     }
     if (staticListDirty) RebuildStaticList();
-    // Static colliders follow their transforms.
-    for (int i : staticColliders) {
-        ColliderRec& r = colliders[static_cast<size_t>(i)];
-        if (!r.collider || r.dirty) continue;
-        Collider& c = *r.collider;
+    // Whether a collider's transform moved with its layer and scale unchanged; a
+    // changed layer or scale marks it for rebuilding instead.
+    auto MovedInPlace = [this](int i, ColliderRec& r) {
+        const Collider& c = *r.collider;
         if (c.gameObject().layer() != r.layer) {
             MarkCollider(i);
-            continue;
+            return false;
         }
         const Transform& t = c.transform();
-        if (t.version() == r.seenVersion) continue;
+        if (t.version() == r.seenVersion) return false;
         r.seenVersion = t.version();
         if (!SameScale(t.lossyScale(), r.scale)) {
             MarkCollider(i);
-            continue;
+            return false;
         }
+        return true;
+    };
+    // Static colliders follow their transforms.
+    for (int i : staticColliders) {
+        ColliderRec& r = colliders[static_cast<size_t>(i)];
+        if (!r.collider || r.dirty || !MovedInPlace(i, r)) continue;
+        Collider& c = *r.collider;
         r.world = ColliderPose(c);
         if (r.staticObject) {
             r.staticObject->setWorldTransform(r.world);
@@ -107,19 +113,8 @@ void PhysicsImpl::FollowTransforms() {
     // Colliders below their body's object: have they moved relative to it?
     for (int i : childColliders) {
         ColliderRec& r = colliders[static_cast<size_t>(i)];
-        if (!r.collider || r.dirty || r.body < 0) continue;
+        if (!r.collider || r.dirty || r.body < 0 || !MovedInPlace(i, r)) continue;
         Collider& c = *r.collider;
-        if (c.gameObject().layer() != r.layer) {
-            MarkCollider(i);
-            continue;
-        }
-        const Transform& t = c.transform();
-        if (t.version() == r.seenVersion) continue;
-        r.seenVersion = t.version();
-        if (!SameScale(t.lossyScale(), r.scale)) {
-            MarkCollider(i);
-            continue;
-        }
         BodyRec& b = bodies[static_cast<size_t>(r.body)];
         const btTransform bodyPose = ObjectPose(b.rb->transform()) * b.com;
         if (!SamePose(bodyPose.inverse() * ColliderPose(c), r.local)) MarkBody(r.body);
