@@ -11,6 +11,7 @@
 #include "engine/store/Store.h"
 #include "engine/time/Time.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/LevelMgr.h"
 
 namespace inkapp {
@@ -71,6 +72,7 @@ nlohmann::ordered_json GameSession::Snapshot() const {
     for (const char* field : {"layout", "levelCounter", "phase", "phases", "soldiers", "enemies", "gold", "kingHP",
                               "bossHP", "over", "succeeded"})
         s[field] = nullptr;
+    if (CurrencyMgr::HasInstance()) s["gold"] = CurrencyMgr::Instance().Gold();
     if (LevelMgr::HasInstance()) {
         const LevelMgr& level = LevelMgr::Instance();
         s["layout"] = level.Level();

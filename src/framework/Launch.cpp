@@ -6,6 +6,10 @@
 #include "src/data/RefDataMgr.h"
 #include "src/framework/CoDelegator.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/game/economy/CurrencyMgr.h"
+#include "src/game/economy/GradeMgr.h"
+#include "src/game/economy/ScoreMgr.h"
+#include "src/game/economy/SettingsMgr.h"
 #include "src/game/level/BattleMgr.h"
 #include "src/game/level/CameraCtrl.h"
 #include "src/game/level/HouseMgr.h"
@@ -14,6 +18,7 @@
 #include "src/support/ObjectPool.h"
 #include "src/support/SoundMgr.h"
 #include "src/support/Util.h"
+#include "src/ui/windows/GameOverWindow.h"
 
 namespace {
 constexpr int kTargetFrameRate = 60;
@@ -45,12 +50,17 @@ void Launch::InitClient() {
 //   13 GradeMgr          14 CurrencyMgr     15 ScoreMgr         16 ShopMgr
 //   17 TaskMgr           18 SignMgr         19 SettingsMgr      20 Main state
 void Launch::InitLogic() {
-    PlayerMgr::Instance().Init();   // step 1
-    LevelMgr::Instance().Init();    // step 2: loads the first level
-    CameraCtrl::Instance().Init();  // step 4
-    HouseMgr::Instance().Init();    // step 10
-    ObjectPool::Instance().Init();  // step 11
-    BattleMgr::Instance().Init();   // step 12
+    PlayerMgr::Instance().Init();    // step 1
+    LevelMgr::Instance().Init();     // step 2: loads the first level
+    CameraCtrl::Instance().Init();   // step 4
+    HouseMgr::Instance().Init();     // step 10
+    ObjectPool::Instance().Init();   // step 11
+    BattleMgr::Instance().Init();    // step 12
+    GradeMgr::Instance().Init();     // step 13
+    CurrencyMgr::Instance().Init();  // step 14
+    GameOverWindow::SetGoldSource([] { return CurrencyMgr::Instance().Gold(); });
+    ScoreMgr::Instance().Init();     // step 15
+    SettingsMgr::Instance().Init();  // step 19
     GameStateMgr::SetBattleStarter([] { BattleMgr::Instance().StartBattle(); });
     GameStateMgr::Instance().SwitchState(GameState::Main);  // step 20
 }

@@ -12,6 +12,7 @@
 #include "src/data/LocalSave.h"
 #include "src/framework/GameStateMgr.h"
 #include "src/framework/Send.h"
+#include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/CameraCtrl.h"
 #include "src/support/SceneObjectPool.h"
 
@@ -87,8 +88,9 @@ void LevelMgr::LoadLevel() {
     // their own Init):
     //   EnemyMgr.Refresh, SoldierMgr.Refresh, DrawRangeContrl.Refresh,
     //   CameraCtrl.Refresh, PointMgr.Refresh, CurrencyMgr.Refresh.
-    // Only the camera exists so far; the other calls go in their places.
+    // The camera and gold exist so far; the other calls go in their places.
     CameraCtrl::Instance().Refresh();
+    CurrencyMgr::Instance().Refresh();
 
     ink::Analytics::ProgressionEvent(ink::ProgressionStatus::Start, std::to_string(m_log_level));
 }
