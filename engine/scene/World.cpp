@@ -56,8 +56,10 @@ void World::ResumeAwake(GameObject& root) {
 }
 
 void World::RunStartPass() {
-    // Components queued during this pass start on the next one.
-    std::vector<ObjectId> queue;
+    // Components queued during this pass start on the next one. The two buffers
+    // trade places every pass, so a warm frame allocates nothing.
+    std::vector<ObjectId>& queue = startScratch_;
+    queue.clear();
     queue.swap(startQueue_);
     for (ObjectId id : queue) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
@@ -99,7 +101,8 @@ void World::QueueDestroy(Object* object) {
 void World::FlushDestroyed() {
     // Destroying may queue more (OnDestroy destroying others); loop until empty.
     while (!destroyQueue_.empty()) {
-        std::vector<ObjectId> queue;
+        std::vector<ObjectId>& queue = destroyScratch_;
+        queue.clear();
         queue.swap(destroyQueue_);
         for (ObjectId id : queue) {
             Object* o = Object::Resolve(id);

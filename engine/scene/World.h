@@ -68,6 +68,7 @@ private:
     std::vector<ObjectId> updateList_;  // components that override Update, in add order
     std::vector<ObjectId> startQueue_;  // components awaiting Start
     std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> startScratch_, destroyScratch_;  // reused by the passes
     int awakeSuspended_ = 0;
     bool tearingDown_ = false;
 };
