@@ -71,16 +71,7 @@ GameObject* FindDeep(GameObject& root, const std::string& name) {
     return nullptr;
 }
 
-gates::DrawArea AreaOf(GameObject& range) {
-    ink::Bounds b = range.GetComponent<ink::Collider>()->bounds();
-    Vec3 p = range.transform().position();
-    gates::DrawArea a;
-    a.width = b.size().x - 2;
-    a.depth = b.size().z - 2;
-    a.startPoint = {p.x - a.width / 2, 0, p.z - a.depth / 2};
-    a.objectY = p.y;
-    return a;
-}
+using gates::AreaOf;
 
 // The four frame lines as the drawing area builds them; `stretch` moves the far
 // ends 9.6 forward, as at the end of the final stretch.

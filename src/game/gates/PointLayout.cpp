@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
 
 namespace gates {
 namespace {
@@ -34,6 +36,19 @@ void Track(PointLayout& out, const Placed& p) {
 }
 
 }  // namespace
+
+DrawArea AreaOf(ink::GameObject& drawRange) {
+    DrawArea a;
+    const ink::Collider* collider = drawRange.GetComponent<ink::Collider>();
+    if (!collider) return a;
+    ink::Bounds b = collider->bounds();
+    ink::Vec3 p = drawRange.transform().position();
+    a.width = b.size().x - 2;
+    a.depth = b.size().z - 2;
+    a.startPoint = {p.x - a.width / 2, 0, p.z - a.depth / 2};
+    a.objectY = p.y;
+    return a;
+}
 
 RandomSource RandomSource::Engine() {
     return {[](float a, float b) { return ink::Random::Range(a, b); },

@@ -26,6 +26,10 @@
 
 #include "engine/core/Math.h"
 
+namespace ink {
+class GameObject;
+}
+
 namespace gates {
 
 // The usable rectangle of a drawing area, as the drawing area reports it.
@@ -35,6 +39,10 @@ struct DrawArea {
     float depth = 0;                // along world z
     float objectY = 0;              // world y of the area object
 };
+
+// The rectangle of a drawing-area object ("DrawRange" + phase): its first
+// collider's world bounds less a margin of 1 on every side, at its own height.
+DrawArea AreaOf(ink::GameObject& drawRange);
 
 // The manager's counts. The gate counts of +5, +10 and -10 are drawn up to
 // their maxima: [1, plus5Max], [0, plus10Max], [0, subtract10Max].

@@ -42,17 +42,7 @@ std::string Fmt(const Vec3& v) {
 
 ink::Collider* FirstCollider(GameObject& go) { return go.GetComponent<ink::Collider>(); }
 
-// The usable rectangle the drawing area reports for a drawing-area object.
-gates::DrawArea AreaOf(GameObject& range) {
-    Bounds b = FirstCollider(range)->bounds();
-    Vec3 p = range.transform().position();
-    gates::DrawArea a;
-    a.width = b.size().x - 2;
-    a.depth = b.size().z - 2;
-    a.startPoint = {p.x - a.width / 2, 0, p.z - a.depth / 2};
-    a.objectY = p.y;
-    return a;
-}
+using gates::AreaOf;
 
 class LevelLayouts : public ContentTest {
 protected:
