@@ -13,7 +13,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from inkgen import anims, characters, course, data, effects, layers, materials, models, pickups, ui_art, windows  # noqa: E402
+from inkgen import anims, characters, course, data, effects, layers, materials, models, pickups, sounds, ui_art, windows  # noqa: E402
 from inkgen.model import comp  # noqa: E402
 from inkgen.out import Output  # noqa: E402
 
@@ -40,6 +40,7 @@ def main():
     course.write(out)
     windows.write(out)
     data.write(out)
+    sounds.write(out)
 
     if args.check:
         if out.stale:

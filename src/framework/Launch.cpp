@@ -16,6 +16,7 @@
 #include "src/game/level/LevelMgr.h"
 #include "src/game/level/PlayerMgr.h"
 #include "src/support/ObjectPool.h"
+#include "src/support/SoundCueMgr.h"
 #include "src/support/SoundMgr.h"
 #include "src/support/Util.h"
 #include "src/ui/windows/GameOverWindow.h"
@@ -61,6 +62,7 @@ void Launch::InitLogic() {
     GameOverWindow::SetGoldSource([] { return CurrencyMgr::Instance().Gold(); });
     ScoreMgr::Instance().Init();     // step 15
     SettingsMgr::Instance().Init();  // step 19
+    SoundCueMgr::Instance().Init();  // after every manager, so its handlers run last
     GameStateMgr::SetBattleStarter([] { BattleMgr::Instance().StartBattle(); });
     GameStateMgr::Instance().SwitchState(GameState::Main);  // step 20
 }

@@ -4,6 +4,7 @@
 // sound source). Without an audio device clips load and play silently.
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioSource.h"
 #include "src/framework/SingletonMonoBehavior.h"
@@ -27,6 +28,11 @@ public:
     void SetSoundVo(float vol, bool close);
     // Seconds; 0 without a music clip.
     float GetMusicLength();
+    // Game time at which the sound of that name last played, or -1 if it never did.
+    double LastPlayedAt(std::string_view name) const {
+        auto it = playRecord.find(name);
+        return it == playRecord.end() ? -1.0 : it->second;
+    }
 
     ink::AudioSource* soundSource() {
         EnsureSources();
