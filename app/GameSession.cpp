@@ -11,6 +11,7 @@
 #include "engine/store/Store.h"
 #include "engine/time/Time.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/game/army/SoldierMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/LevelMgr.h"
 
@@ -73,6 +74,13 @@ nlohmann::ordered_json GameSession::Snapshot() const {
                               "bossHP", "over", "succeeded"})
         s[field] = nullptr;
     if (CurrencyMgr::HasInstance()) s["gold"] = CurrencyMgr::Instance().Gold();
+    if (SoldierMgr::HasInstance()) {
+        const SoldierMgr& army = SoldierMgr::Instance();
+        s["phase"] = army.curPhase();
+        s["phases"] = army.Phase();
+        s["soldiers"] = army.ItemList().size();
+        if (const KingItemView* king = army.KingItem()) s["kingHP"] = king->HP();
+    }
     if (LevelMgr::HasInstance()) {
         const LevelMgr& level = LevelMgr::Instance();
         s["layout"] = level.Level();

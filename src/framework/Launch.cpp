@@ -6,6 +6,7 @@
 #include "src/data/RefDataMgr.h"
 #include "src/framework/CoDelegator.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/game/army/SoldierMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/economy/GradeMgr.h"
 #include "src/game/economy/ScoreMgr.h"
@@ -54,6 +55,7 @@ void Launch::InitLogic() {
     PlayerMgr::Instance().Init();    // step 1
     LevelMgr::Instance().Init();     // step 2: loads the first level
     CameraCtrl::Instance().Init();   // step 4
+    SoldierMgr::Instance().Init();   // step 9
     HouseMgr::Instance().Init();     // step 10
     ObjectPool::Instance().Init();   // step 11
     BattleMgr::Instance().Init();    // step 12

@@ -12,6 +12,7 @@
 #include "src/data/LocalSave.h"
 #include "src/framework/GameStateMgr.h"
 #include "src/framework/Send.h"
+#include "src/game/army/SoldierMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/CameraCtrl.h"
 #include "src/support/SceneObjectPool.h"
@@ -89,6 +90,7 @@ void LevelMgr::LoadLevel() {
     //   EnemyMgr.Refresh, SoldierMgr.Refresh, DrawRangeContrl.Refresh,
     //   CameraCtrl.Refresh, PointMgr.Refresh, CurrencyMgr.Refresh.
     // The camera and gold exist so far; the other calls go in their places.
+    SoldierMgr::Instance().Refresh();
     CameraCtrl::Instance().Refresh();
     CurrencyMgr::Instance().Refresh();
 
