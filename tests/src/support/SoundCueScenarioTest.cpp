@@ -31,8 +31,8 @@ TEST(SoundCues, EachBattleMomentPlaysItsClipOnce) {
         {"soldier spawned", SendType::SoldierCountChange, MsgArg{3}, SoundCueMgr::SPAWN},
         {"doubling gate", SendType::ToDouble, {}, SoundCueMgr::GATE},
         {"coin", SendType::AddGold, MsgArg{1}, SoundCueMgr::COIN},
-        {"blow", SendType::HitDoor, {}, SoundCueMgr::HIT},
-        {"king hurt", SendType::BeHarmed, {}, SoundCueMgr::KING_HURT},
+        {"blow", SendType::HitDoor, MsgArg{1.0f}, SoundCueMgr::HIT},
+        {"king hurt", SendType::BeHarmed, MsgArg{1.0f}, SoundCueMgr::KING_HURT},
         {"boss smash", SendType::SmashFloor, {}, SoundCueMgr::SMASH},
         {"door broken", SendType::DoorBroke, {}, SoundCueMgr::DOOR},
     };
