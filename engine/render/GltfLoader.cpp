@@ -11,6 +11,9 @@
 namespace ink {
 namespace {
 
+// Larger model files are refused before parsing (the game's own are a few kB).
+constexpr size_t kMaxModelBytes = size_t{256} << 20;
+
 bool ReadWhole(const std::string& file, std::vector<unsigned char>& out, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) {
@@ -89,16 +92,21 @@ public:
         components_ = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(acc_->type));
         componentSize_ = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(acc_->componentType));
         if (components_ <= 0 || componentSize_ <= 0) return;
-        size_t elementSize = static_cast<size_t>(components_ * componentSize_);
+        const size_t elementSize = static_cast<size_t>(components_ * componentSize_);
         stride_ = view.byteStride ? view.byteStride : elementSize;
-        size_t begin = view.byteOffset + acc_->byteOffset;
+        // Every figure comes from the file, so each step is checked before it can
+        // wrap: the view lies in its buffer, the accessor starts in its view, and
+        // the last element ends inside the view.
+        const size_t bufferSize = buffer.data.size();
+        if (view.byteOffset > bufferSize || view.byteLength > bufferSize - view.byteOffset) return;
+        if (acc_->byteOffset > view.byteLength) return;
+        const size_t room = view.byteLength - acc_->byteOffset;
         if (acc_->count == 0) {
             ok_ = true;
             return;
         }
-        size_t end = begin + stride_ * (acc_->count - 1) + elementSize;
-        if (end > view.byteOffset + view.byteLength || end > buffer.data.size()) return;
-        data_ = buffer.data.data() + begin;
+        if (elementSize > room || (acc_->count - 1) > (room - elementSize) / stride_) return;
+        data_ = buffer.data.data() + view.byteOffset + acc_->byteOffset;
         ok_ = true;
     }
     bool ok() const { return ok_; }
@@ -111,11 +119,13 @@ public:
         for (int c = 0; c < components_ && c < 4; ++c) v[c] = Component(p + c * componentSize_);
         return v;
     }
+    // An index element read by its component size; signed types give their bit
+    // pattern, which the vertex-count check then refuses when it is negative.
     uint32_t Index(size_t i) const {
         const unsigned char* p = data_ + stride_ * i;
-        switch (acc_->componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return *p;
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        switch (componentSize_) {
+            case 1: return *p;
+            case 2: {
                 uint16_t s;
                 std::memcpy(&s, p, 2);
                 return s;
@@ -306,19 +316,27 @@ bool AddNode(const tinygltf::Model& model, int index, const Mat4& parent, Mesh& 
 bool LoadGltfMesh(const std::string& file, Mesh& out, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!ReadWhole(file, bytes, error)) return false;
+    return LoadGltfMeshFromMemory(bytes.data(), bytes.size(), std::filesystem::path(file).parent_path(), out, error);
+}
 
-    FsContext ctx{std::filesystem::path(file).parent_path()};
+bool LoadGltfMeshFromMemory(const unsigned char* data, size_t size, const std::filesystem::path& folder, Mesh& out,
+                            std::string& error) {
+    // tinygltf takes a 32-bit length; no model of this game comes near it.
+    if (size > kMaxModelBytes) {
+        error = "the model file is larger than " + std::to_string(kMaxModelBytes >> 20) + " MB";
+        return false;
+    }
+    FsContext ctx{folder};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&SkipImage, nullptr);
     loader.SetFsCallbacks({&FsExists, &FsExpand, &FsRead, &FsWrite, &ctx});
     tinygltf::Model model;
     std::string err, warn;
     std::string base = ctx.folder.string();
-    bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                                   static_cast<unsigned int>(bytes.size()), base)
-                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<unsigned int>(bytes.size()), base);
+    bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
+    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), base)
+                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data),
+                                                  static_cast<unsigned int>(size), base);
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
         error = "not a readable glTF file (" + (err.empty() ? std::string("unknown reason") : err) + ")";

@@ -17,6 +17,7 @@
 // Winding: a triangle's corners run counter-clockwise seen from the side its
 // normal points to, in the engine's (right-handed) world coordinates.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,5 +77,9 @@ public:
 // looking along +z), so x is mirrored on import to keep a model's left on its
 // left. False, with the problem in `error`, for a file that cannot be used.
 bool LoadGltfMesh(const std::string& file, Mesh& out, std::string& error);
+// The same for a model already in memory; buffers it names by file are read from
+// `folder` (and only from inside it).
+bool LoadGltfMeshFromMemory(const unsigned char* data, size_t size, const std::filesystem::path& folder, Mesh& out,
+                            std::string& error);
 
 }  // namespace ink

@@ -91,6 +91,32 @@ TEST(GltfModel, UnusableModelsLogTheirPathAndProblemOnceAndGiveNoMesh) {
     EXPECT_NE(log.lines()[2].text.find("../secret"), std::string::npos);
 }
 
+// Index accessors of every component size read one element per index: a
+// one- or two-byte index read as four bytes runs past the buffer's end.
+TEST(GltfModel, IndicesAreReadByTheirComponentSize) {
+    Resources::SetRoot(INK_TEST_DATA);
+    Meshes::ClearCache();
+    LogCapture log;
+    for (const char* path : {"Models/ByteIndices", "Models/ShortIndices"}) {
+        auto mesh = Meshes::Get(path);
+        ASSERT_NE(mesh, nullptr) << path << ": " << (log.lines().empty() ? "" : log.lines().back().text);
+        ASSERT_EQ(mesh->indices.size(), 3u) << path;
+        // Mirroring swaps the last two corners of the triangle 0 1 2.
+        EXPECT_EQ(mesh->indices, (std::vector<uint32_t>{0, 2, 1})) << path;
+    }
+}
+
+// A vertex count of 2^62 + 1 makes the span of three-float elements wrap to a
+// few bytes in 64 bits: it is refused instead of read far past the buffer.
+TEST(GltfModel, AnAccessorLongerThanItsBufferIsRefusedWhateverItsCount) {
+    Resources::SetRoot(INK_TEST_DATA);
+    Meshes::ClearCache();
+    LogCapture log;
+    EXPECT_EQ(Meshes::Get("Models/HugeCount"), nullptr);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(log.lines()[0].text.find("positions are unreadable"), std::string::npos) << log.lines()[0].text;
+}
+
 TEST(TextMesh, SizeFollowsTheTextAndTheAnchorPlacesItOnTheObjectsOrigin) {
     Resources::SetRoot(INK_TEST_ASSETS);
     Engine engine;
