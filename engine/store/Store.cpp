@@ -1,9 +1,13 @@
 #include "engine/store/Store.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueDb.h"
@@ -147,19 +151,40 @@ fs::path Store::DefaultDataDir() {
     return dir;
 }
 
-int Store::GetInt(std::string_view key, int defaultValue) {
+namespace {
+// The stored integer of `key`, or nothing (a missing key, another type, a failed read).
+std::optional<int64_t> ReadInt(std::string_view key) {
     KeyValueDb* db = Db();
     KeyValueDb::Value v;
-    if (!db) return defaultValue;
+    if (!db) return std::nullopt;
     if (!db->Get(key, v)) {
         Report(*db, key);
+        return std::nullopt;
+    }
+    if (v.type != KeyValueDb::Type::Int) return std::nullopt;
+    return v.i;
+}
+
+void WarnOutOfRange(std::string_view key, const std::string& value, const std::string& range,
+                    const std::string& used) {
+    Log::Warning("Store: \"" + std::string(key) + "\" holds " + value + ", outside " + range + "; using " + used +
+                 " (in " + Where() + ")");
+}
+}  // namespace
+
+int Store::GetInt(std::string_view key, int defaultValue) {
+    return GetInt(key, defaultValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+int Store::GetInt(std::string_view key, int defaultValue, int min, int max) {
+    std::optional<int64_t> v = ReadInt(key);
+    if (!v) return defaultValue;
+    if (*v < min || *v > max) {
+        WarnOutOfRange(key, std::to_string(*v), std::to_string(min) + ".." + std::to_string(max),
+                       std::to_string(defaultValue));
         return defaultValue;
     }
-    // Only SetInt writes integers, so a value outside int range came from elsewhere.
-    if (v.type != KeyValueDb::Type::Int || v.i < std::numeric_limits<int>::min() ||
-        v.i > std::numeric_limits<int>::max())
-        return defaultValue;
-    return static_cast<int>(v.i);
+    return static_cast<int>(*v);
 }
 
 float Store::GetFloat(std::string_view key, float defaultValue) {
@@ -170,7 +195,13 @@ float Store::GetFloat(std::string_view key, float defaultValue) {
         Report(*db, key);
         return defaultValue;
     }
-    return v.type == KeyValueDb::Type::Float ? static_cast<float>(v.f) : defaultValue;
+    if (v.type != KeyValueDb::Type::Float) return defaultValue;
+    // Converting a double beyond the float range is undefined, not infinity.
+    if (!std::isfinite(v.f) || std::fabs(v.f) > std::numeric_limits<float>::max()) {
+        WarnOutOfRange(key, fmt::format("{}", v.f), "the float range", fmt::format("{}", defaultValue));
+        return defaultValue;
+    }
+    return static_cast<float>(v.f);
 }
 
 std::string Store::GetString(std::string_view key, std::string_view defaultValue) {

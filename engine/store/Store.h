@@ -7,7 +7,9 @@
 // Types: a key holds the type it was last written with, and a read of another
 // type returns the default (an int key read with GetFloat gives the default, as
 // engine stores usually do). Floats are kept as doubles, so a float reads back
-// exactly; a NaN is stored by SQLite as NULL and so reads as the default.
+// exactly; a NaN is stored by SQLite as NULL and so reads as the default, and a
+// stored number that is not finite or lies outside the float range reads as the
+// default with a warning.
 //
 // Every write is committed at once (WAL, synchronous=NORMAL): nothing is lost
 // when the process ends without Close. A failing read or write logs an error
@@ -37,6 +39,10 @@ public:
     static const std::filesystem::path& file();
 
     static int GetInt(std::string_view key, int defaultValue = 0);
+    // Stored values are outside input: a caller that relies on a range reads with
+    // it. A stored integer outside [min, max] gives `defaultValue`, with a
+    // warning naming the key, the value and the range.
+    static int GetInt(std::string_view key, int defaultValue, int min, int max);
     static float GetFloat(std::string_view key, float defaultValue = 0);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static void SetInt(std::string_view key, int value);

@@ -1,5 +1,7 @@
 #include "src/analytics/AnalyticsStorageHelper.h"
 
+#include <limits>
+
 #include "engine/store/Store.h"
 
 namespace ZeltGames::Bundles::Internal {
@@ -7,12 +9,19 @@ namespace ZeltGames::Bundles::Internal {
 using ink::Store;
 
 namespace {
-void Increment(const char* key) { Store::SetInt(key, Store::GetInt(key, 0) + 1); }
+constexpr int kMaxCount = std::numeric_limits<int>::max();
+// Counters are 0 or more; a stored count outside that reads as 0 (with a warning),
+// and a count at the top of the range stays there.
+int Count(const char* key) { return Store::GetInt(key, 0, 0, kMaxCount); }
+void Increment(const char* key) {
+    int n = Count(key);
+    Store::SetInt(key, n == kMaxCount ? n : n + 1);
+}
 }  // namespace
 
-int AnalyticsStorageHelper::GetGameCount() { return Store::GetInt(GAME_COUNT, 0); }
+int AnalyticsStorageHelper::GetGameCount() { return Count(GAME_COUNT); }
 void AnalyticsStorageHelper::IncrementGameCount() { Increment(GAME_COUNT); }
-int AnalyticsStorageHelper::GetSuccessfulGameCount() { return Store::GetInt(SUCCESSFUL_GAME_COUNT, 0); }
+int AnalyticsStorageHelper::GetSuccessfulGameCount() { return Count(SUCCESSFUL_GAME_COUNT); }
 void AnalyticsStorageHelper::IncrementSuccessfulGameCount() { Increment(SUCCESSFUL_GAME_COUNT); }
 
 float AnalyticsStorageHelper::GetWinRate() {
@@ -39,11 +48,11 @@ bool AnalyticsStorageHelper::UpdateGameHighestScore(float score) {
     return true;
 }
 
-int AnalyticsStorageHelper::GetAppLaunchCount() { return Store::GetInt(APP_LAUNCH_COUNT, 0); }
+int AnalyticsStorageHelper::GetAppLaunchCount() { return Count(APP_LAUNCH_COUNT); }
 void AnalyticsStorageHelper::IncrementAppLaunchCount() { Increment(APP_LAUNCH_COUNT); }
-int AnalyticsStorageHelper::GetFSShownCount() { return Store::GetInt(FS_SHOWN_COUNT, 0); }
+int AnalyticsStorageHelper::GetFSShownCount() { return Count(FS_SHOWN_COUNT); }
 void AnalyticsStorageHelper::IncrementFSShownCount() { Increment(FS_SHOWN_COUNT); }
-int AnalyticsStorageHelper::GetRVShownCount() { return Store::GetInt(RV_SHOWN_COUNT, 0); }
+int AnalyticsStorageHelper::GetRVShownCount() { return Count(RV_SHOWN_COUNT); }
 void AnalyticsStorageHelper::IncrementRVShownCount() { Increment(RV_SHOWN_COUNT); }
 
 }  // namespace ZeltGames::Bundles::Internal

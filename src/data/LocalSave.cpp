@@ -3,6 +3,9 @@
 #include "engine/store/Store.h"
 
 int LocalSave::GetInt(std::string_view key, int defaultValue) { return ink::Store::GetInt(key, defaultValue); }
+int LocalSave::GetInt(std::string_view key, int defaultValue, int min, int max) {
+    return ink::Store::GetInt(key, defaultValue, min, max);
+}
 void LocalSave::SetInt(std::string_view key, int value) { ink::Store::SetInt(key, value); }
 float LocalSave::GetFloat(std::string_view key, float defaultValue) { return ink::Store::GetFloat(key, defaultValue); }
 void LocalSave::SetFloat(std::string_view key, float value) { ink::Store::SetFloat(key, value); }

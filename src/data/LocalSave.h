@@ -12,6 +12,8 @@
 class LocalSave {
 public:
     static int GetInt(std::string_view key, int defaultValue);
+    // A stored integer outside [min, max] reads as `defaultValue`, with a warning.
+    static int GetInt(std::string_view key, int defaultValue, int min, int max);
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float defaultValue);
     static void SetFloat(std::string_view key, float value);

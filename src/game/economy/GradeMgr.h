@@ -1,7 +1,8 @@
 #pragma once
 // The player's grade and experience. The grade is kept in the store ("Grade",
 // default 1); experience is not kept. Grade g needs g * GradeMaxExp +
-// DefaultMaxExp experience for the next one. Nothing in the game assigns these
+// DefaultMaxExp experience for the next one; sums are held at the int range's
+// ends rather than wrapping. Nothing in the game assigns these
 // yet; the setters post GradeChange and ExpChange for whoever listens.
 #include "src/framework/MsgArg.h"
 #include "src/framework/Singleton.h"
@@ -12,6 +13,9 @@ public:
     static constexpr const char* GRADE_KEY = "Grade";
     static constexpr int DefaultMaxExp = 100;  // experience needed at grade 0
     static constexpr int GradeMaxExp = 100;    // added per grade
+    // The highest stored grade taken at start-up: the last whose need fits an
+    // int. A stored grade outside 0..this reads as 1, with a warning.
+    static constexpr int kMaxStoredGrade = (2147483647 - DefaultMaxExp) / GradeMaxExp;
 
     // Start-up: grade from the store, its experience need, experience 0. Posts nothing.
     void Init();

@@ -1,5 +1,6 @@
 #include "src/game/level/LevelMgr.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ void LevelMgr::Init() {
             ink::Log::Error("LevelMgr: the level layout \"" + path + "\" is missing");
     }
 
-    SetLevel(LocalSave::GetInt(LEVEL, 1));
-    SetLogLevel(LocalSave::GetInt(LOG_LEVEL, 1));
+    // Stored values are outside input: the layout is one of MAX_LEVEL, the counter 1 or more.
+    SetLevel(LocalSave::GetInt(LEVEL, 1, 1, MAX_LEVEL));
+    SetLogLevel(LocalSave::GetInt(LOG_LEVEL, 1, 1, std::numeric_limits<int>::max()));
     LoadLevel();
 }
 

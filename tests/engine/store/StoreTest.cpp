@@ -139,6 +139,32 @@ TEST_F(StoreTest, AReadOfAnotherTypeThanWrittenGivesTheDefault) {
     EXPECT_EQ(Store::GetString("int"), "now text");
 }
 
+// Values another program wrote: outside the caller's range, outside int, a
+// double beyond the float range or not finite. Each reads as the default with one
+// warning naming the key.
+TEST_F(StoreTest, StoredValuesOutsideTheirRangeReadAsTheDefaultWithAWarning) {
+    ASSERT_TRUE(Store::Open(dir_));
+    Store::Close();
+    RawSql(file(), "INSERT INTO kv VALUES ('neg', -5), ('big', 4294967296), ('huge', 1e300), ('inf', 9e999), "
+                   "('ok', 7), ('okf', 2.5)");
+    ASSERT_TRUE(Store::Open(dir_));
+    LogCapture log;
+    EXPECT_EQ(Store::GetInt("neg", 1, 1, 100), 1);
+    EXPECT_EQ(Store::GetInt("big", 3), 3);
+    EXPECT_EQ(Store::GetFloat("huge", 0.5f), 0.5f);
+    EXPECT_EQ(Store::GetFloat("inf", 0.5f), 0.5f);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 4);
+    for (std::string key : {"\"neg\"", "\"big\"", "\"huge\"", "\"inf\""}) {
+        bool named = std::any_of(log.lines().begin(), log.lines().end(),
+                                 [&](const auto& l) { return l.text.find(key) != std::string::npos; });
+        EXPECT_TRUE(named) << key;
+    }
+    EXPECT_EQ(Store::GetInt("ok", 1, 1, 7), 7);
+    EXPECT_EQ(Store::GetFloat("okf"), 2.5f);
+    EXPECT_EQ(Store::GetInt("missing", 4, 1, 3), 4) << "a missing key is no warning";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+}
+
 TEST_F(StoreTest, HasKeyDeleteKeyAndDeleteAllLastIntoTheNextRun) {
     ASSERT_TRUE(Store::Open(dir_));
     Store::SetInt("a", 1);
