@@ -11,6 +11,7 @@
 #include "src/analytics/ZeltSDKBundleBehaviour.h"
 #include "src/framework/Launch.h"
 #include "src/game/level/CameraMovement.h"
+#include "src/game/opposition/AnimCallBack1.h"
 #include "src/support/SupportComponents.h"
 #include "src/ui/WindowComponents.h"
 
@@ -26,6 +27,7 @@ void Platform::RegisterComponents() {
     RegisterFrameworkComponents();
     RegisterSupportComponents();
     RegisterLevelComponents();
+    RegisterOppositionComponents();
     ZeltGames::Bundles::Internal::RegisterAnalyticsComponents();
     RegisterWindowComponents();
     InstallStateWindows();
