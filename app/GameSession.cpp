@@ -14,6 +14,7 @@
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/LevelMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
 
 namespace inkapp {
 
@@ -80,6 +81,11 @@ nlohmann::ordered_json GameSession::Snapshot() const {
         s["phases"] = army.Phase();
         s["soldiers"] = army.ItemList().size();
         if (const KingItemView* king = army.KingItem()) s["kingHP"] = king->HP();
+    }
+    if (EnemyMgr::HasInstance()) {
+        const EnemyMgr& opposition = EnemyMgr::Instance();
+        s["enemies"] = opposition.ItemList().size();
+        if (const auto& boss = opposition.BossItem()) s["bossHP"] = boss->HP;
     }
     if (LevelMgr::HasInstance()) {
         const LevelMgr& level = LevelMgr::Instance();

@@ -7,6 +7,7 @@
 #include "src/framework/CoDelegator.h"
 #include "src/framework/GameStateMgr.h"
 #include "src/game/army/SoldierMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/economy/GradeMgr.h"
 #include "src/game/economy/ScoreMgr.h"
@@ -55,6 +56,7 @@ void Launch::InitLogic() {
     PlayerMgr::Instance().Init();    // step 1
     LevelMgr::Instance().Init();     // step 2: loads the first level
     CameraCtrl::Instance().Init();   // step 4
+    EnemyMgr::Instance().Init();     // step 8
     SoldierMgr::Instance().Init();   // step 9
     HouseMgr::Instance().Init();     // step 10
     ObjectPool::Instance().Init();   // step 11
@@ -76,6 +78,11 @@ void Launch::InitLogic() {
 void Launch::Update() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return;
     if (const LevelInfo* level = LevelMgr::Instance().CurLevelInfo(); level && level->IsOver) return;
+    // Each call holds its view, so a view that leaves its list meanwhile lives to the end of its update.
+    if (std::shared_ptr<BossItemView> boss = EnemyMgr::Instance().BossItem()) boss->m_Update();
+    const EnemyMgr::EnemyList& enemies = EnemyMgr::Instance().ItemList();
+    for (size_t i = 0; i < enemies.size(); ++i)
+        if (std::shared_ptr<EnemyItemView> enemy = enemies[i]) enemy->m_Update();
 }
 
 void RegisterFrameworkComponents() {

@@ -14,6 +14,7 @@
 #include "src/framework/GameStateMgr.h"
 #include "src/framework/Send.h"
 #include "src/game/army/SoldierMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/CameraCtrl.h"
 #include "src/support/SceneObjectPool.h"
@@ -91,7 +92,8 @@ void LevelMgr::LoadLevel() {
     // their own Init):
     //   EnemyMgr.Refresh, SoldierMgr.Refresh, DrawRangeContrl.Refresh,
     //   CameraCtrl.Refresh, PointMgr.Refresh, CurrencyMgr.Refresh.
-    // The camera and gold exist so far; the other calls go in their places.
+    // The managers that exist so far; the other calls go in their places.
+    EnemyMgr::Instance().Refresh();
     SoldierMgr::Instance().Refresh();
     CameraCtrl::Instance().Refresh();
     CurrencyMgr::Instance().Refresh();
