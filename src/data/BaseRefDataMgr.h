@@ -23,10 +23,13 @@ class BaseRefDataMgr : public Singleton<T> {
 public:
     static inline int pendings = 0;
 
-    // Loads Row's table into `table` (its cacheMap) inside the call.
+    // Loads Row's table into `table` (its cacheMap) inside the call. A load
+    // replaces what the table held: loading again (a second boot in one
+    // process) reads the rows afresh rather than reporting each as a duplicate.
     template <class Row>
     void LoadGeneric(std::map<int, std::shared_ptr<Row>>& table) {
         ++pendings;
+        table.clear();
         const std::string name = Row::TableName();
         ink::Log::Info("LoadTable:<" + name + "> start ...");
         LocalAssetMgr::Instance().Load_RefData(name, [&table](std::shared_ptr<ink::TextAsset> text) {
@@ -81,7 +84,7 @@ public:
 private:
     template <class V>
     static std::optional<V> Failed(const char* type, std::string_view text, const char* why) {
-        ink::Log::Error(std::string("ParseValue type:") + type + ", value:" + std::string(text) + ", failed: " + why);
+        ink::Log::Error(std::string("ParseValue type:") + type + ", value:" + tabletext::Clip(text) + ", failed: " + why);
         return std::nullopt;
     }
 };

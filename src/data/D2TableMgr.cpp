@@ -1,5 +1,6 @@
 #include "src/data/D2TableMgr.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -69,7 +70,44 @@ bool ParseBool(std::string_view s, bool& out) {
 
 }  // namespace tabletext
 
-using tabletext::Split;
+namespace tabletext {
+std::string Clip(std::string_view s, size_t limit) {
+    if (s.size() <= limit) return std::string(s);
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+    return std::string(s.substr(0, cut)) + "...";
+}
+}  // namespace tabletext
+
+TableFields::TableFields(std::vector<std::string> names) : names_(std::move(names)) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (index_.emplace(names_[i], i).second) continue;
+        if (std::find(repeated_.begin(), repeated_.end(), names_[i]) == repeated_.end()) repeated_.push_back(names_[i]);
+    }
+}
+
+long TableFields::IndexOf(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? -1 : static_cast<long>(it->second);
+}
+
+const std::string* RowMap::Find(std::string_view column) const {
+    static const std::string kEmpty;
+    if (!fields_) return nullptr;
+    long i = fields_->IndexOf(column);
+    if (i < 0) return nullptr;
+    return static_cast<size_t>(i) < cells_.size() ? &cells_[static_cast<size_t>(i)] : &kEmpty;
+}
+
+const std::string& RowMap::at(std::string_view column) const {
+    const std::string* cell = Find(column);
+    if (!cell) throw std::out_of_range("no column \"" + tabletext::Clip(column) + "\"");
+    return *cell;
+}
+
+size_t RowMap::size() const { return fields_ ? fields_->columnCount() - fields_->repeated().size() : 0; }
+
+using tabletext::Clip;
 using tabletext::Trim;
 
 TableText D2TableMgr::LoadTable(const std::shared_ptr<ink::TextAsset>& resource, int fieldLine, int contentLine) {
@@ -77,42 +115,78 @@ TableText D2TableMgr::LoadTable(const std::shared_ptr<ink::TextAsset>& resource,
     return LoadTableByText(resource->name(), resource->text, fieldLine, contentLine);
 }
 
+namespace {
+// Calls `each(piece)` for every piece of `s` between `sep`s (empty pieces too),
+// without gathering them: a huge line is walked, not copied.
+template <class F>
+void ForEachPiece(std::string_view s, char sep, F&& each) {
+    size_t start = 0;
+    for (;;) {
+        size_t at = s.find(sep, start);
+        if (at == std::string_view::npos) {
+            each(s.substr(start));
+            return;
+        }
+        each(s.substr(start, at - start));
+        start = at + 1;
+    }
+}
+}  // namespace
+
 TableText D2TableMgr::LoadTableByText(std::string_view name, std::string_view text, int fieldLine, int contentLine) {
     TableText result;
-    std::vector<std::string> fields;
-    bool haveFields = false;
+    std::shared_ptr<const TableFields> fields;
+    const std::string table(name);
     int n = 0;
-    for (std::string_view line : Split(text, '\n')) {
+    size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
+        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
         if (line.empty()) continue;  // dropped before numbering
         ++n;
         if (Trim(line).empty()) continue;
         if (n == fieldLine) {
-            for (std::string_view f : Split(line, '\t')) fields.emplace_back(Trim(f));
+            std::vector<std::string> names;
             bool anyName = false;
-            for (const auto& f : fields) anyName = anyName || !f.empty();
+            ForEachPiece(line, '\t', [&](std::string_view f) {
+                names.emplace_back(Trim(f));
+                anyName = anyName || !names.back().empty();
+            });
             if (!anyName) {
-                ink::Log::Error("ParseTable fieldCnt <= 0, name:" + std::string(name));
+                ink::Log::Error("ParseTable fieldCnt <= 0, name:" + table);
                 return result;
             }
-            haveFields = true;
+            auto made = std::make_shared<TableFields>(std::move(names));
+            for (const std::string& r : made->repeated())
+                ink::Log::Warning("ParseTable: table " + table + " names the column \"" + Clip(r) +
+                                  "\" more than once; its first column is read");
+            fields = std::move(made);
         } else if (n >= contentLine) {
-            if (!haveFields) {
+            if (!fields) {
                 ink::Log::Error("ParseTable fieldCnt null(fieldLine: " + std::to_string(fieldLine) +
-                                "), name: " + std::string(name));
+                                "), name: " + table);
                 return result;
             }
-            std::vector<std::string_view> cells = Split(line, '\t');
-            if (cells.size() < 2 && cells.size() < fields.size()) {
-                ink::Log::Error("这是一个空行,表:" + std::string(name) + " , 行:" + std::to_string(n));
+            const size_t columns = fields->columnCount();
+            size_t cellCount = 0;
+            std::vector<std::string> cells;
+            ForEachPiece(line, '\t', [&](std::string_view c) {
+                if (cellCount++ < columns) cells.emplace_back(Trim(c));
+            });
+            if (cellCount < 2 && cellCount < columns) {
+                ink::Log::Error("这是一个空行,表:" + table + " , 行:" + std::to_string(n));
                 continue;
             }
-            RowMap row;
-            for (size_t i = 0; i < fields.size(); ++i)
-                row[fields[i]] = i < cells.size() ? std::string(Trim(cells[i])) : std::string();
-            std::string key(Trim(cells[0]));
-            if (!result.Add(key, std::move(row))) {
-                ink::Log::Error("An item with the same key has already been added. Key: " + key +
-                                ", table: " + std::string(name) + ", key: " + key + ", line: " + std::to_string(n));
+            std::string key = cells.empty() ? std::string() : cells.front();
+            if (cellCount < columns)
+                ink::Log::Warning("ParseTable: table " + table + ", line " + std::to_string(n) + " (key \"" +
+                                  Clip(key) + "\") has " + std::to_string(cellCount) + " of " +
+                                  std::to_string(columns) + " cells; the missing ones are read as empty");
+            if (!result.Add(key, RowMap(fields, std::move(cells)))) {
+                ink::Log::Error("An item with the same key has already been added. Key: " + Clip(key) +
+                                ", table: " + table + ", key: " + Clip(key) + ", line: " + std::to_string(n));
             }
         }
     }
@@ -120,10 +194,10 @@ TableText D2TableMgr::LoadTableByText(std::string_view name, std::string_view te
 }
 
 int D2TableMgr::ParseKey(const RowMap& row, const std::string& keyColumn) {
-    auto it = row.find(keyColumn);
-    if (it == row.end()) throw std::runtime_error("The key column \"" + keyColumn + "\" is not in the table");
+    const std::string* cell = row.Find(keyColumn);
+    if (!cell) throw std::runtime_error("The key column \"" + Clip(keyColumn) + "\" is not in the table");
     int value = 0;
-    if (!tabletext::ParseInt(it->second, value))
-        throw std::runtime_error("The key \"" + it->second + "\" of column " + keyColumn + " is not an integer");
+    if (!tabletext::ParseInt(*cell, value))
+        throw std::runtime_error("The key \"" + Clip(*cell) + "\" of column " + Clip(keyColumn) + " is not an integer");
     return value;
 }

@@ -13,21 +13,18 @@ std::string RefBase::TableNameFor(std::string_view className) {
 }
 
 const std::string* RefBase::Cell(std::string_view column) const {
-    auto it = lineValue.find(column);
-    if (it == lineValue.end()) {
-        CellError(column, "");
-        return nullptr;
-    }
-    return &it->second;
+    const std::string* cell = lineValue.Find(column);
+    if (!cell) CellError(column, "");
+    return cell;
 }
 
 void RefBase::CellError(std::string_view column, std::string_view text) const {
     ink::Log::Error(std::string("表\"") + RefName() + "\"：第" + std::to_string(line) + "行第" + std::string(column) +
-                    "列数据填写错误: " + std::string(text));
+                    "列数据填写错误: " + tabletext::Clip(text));
 }
 
 void RefBase::EnumError(std::string_view column, const char* enumName, std::string_view text) {
-    ink::Log::Error("字段名" + std::string(column) + ":填写错误 " + enumName + "枚举不存在" + std::string(text) +
+    ink::Log::Error("字段名" + std::string(column) + ":填写错误 " + enumName + "枚举不存在" + tabletext::Clip(text) +
                     "这个值, 将返回一个默认值");
 }
 

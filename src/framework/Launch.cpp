@@ -17,6 +17,9 @@
 #include "src/game/level/HouseMgr.h"
 #include "src/game/level/LevelMgr.h"
 #include "src/game/level/PlayerMgr.h"
+#include "src/game/meta/ShopMgr.h"
+#include "src/game/meta/SignMgr.h"
+#include "src/game/meta/TaskMgr.h"
 #include "src/support/ObjectPool.h"
 #include "src/support/SoundCueMgr.h"
 #include "src/support/SoundMgr.h"
@@ -65,6 +68,9 @@ void Launch::InitLogic() {
     CurrencyMgr::Instance().Init();  // step 14
     GameOverWindow::SetGoldSource([] { return CurrencyMgr::Instance().Gold(); });
     ScoreMgr::Instance().Init();     // step 15
+    ShopMgr::Instance().Init();      // step 16
+    TaskMgr::Instance().Init();      // step 17
+    SignMgr::Instance().Init();      // step 18
     SettingsMgr::Instance().Init();  // step 19
     SoundCueMgr::Instance().Init();  // after every manager, so its handlers run last
     GameStateMgr::SetBattleStarter([] { BattleMgr::Instance().StartBattle(); });

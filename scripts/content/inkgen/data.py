@@ -5,15 +5,16 @@ the first column is the key. Desc texts are format texts with one placeholder.
 """
 
 SHOP = [
-    # ItemId, UnLockType, Param, Desc
-    (1, "None", 0, "Blue ink: the army's own colour"),
-    (2, "Gold", 50, "Unlock with {0} gold"),
-    (3, "Gold", 120, "Unlock with {0} gold"),
-    (4, "Gold", 250, "Unlock with {0} gold"),
-    (5, "Task", 1, "Sign in on {0} days"),
-    (6, "Task", 2, "Reach grade {0}"),
-    (7, "Task", 3, "Score {0} in one level"),
-    (8, "Gold", 500, "Unlock with {0} gold"),
+    # ItemId, UnLockType, Param, Desc. Item 0 is in use until the player picks
+    # another ("UseItemID" defaults to 0); Task items name a TaskId of TASK.
+    (0, "None", 0, "Blue ink"),
+    (1, "Gold", 50, "{0} gold"),
+    (2, "Gold", 120, "{0} gold"),
+    (3, "Task", 1, "Sign in {0} days"),
+    (4, "Gold", 250, "{0} gold"),
+    (5, "Task", 2, "Grade {0}"),
+    (6, "Task", 3, "Best score {0}"),
+    (7, "Gold", 500, "{0} gold"),
 ]
 
 SIGN = [

@@ -153,3 +153,87 @@ TEST(RefTables, ParseValueConvertsByTypeAndReportsFailures) {
     EXPECT_EQ(log.Count(ink::LogLevel::Error), 3);
     EXPECT_EQ(log.lines()[0].text, "ParseValue type:int, value:4.5, failed: not a 32-bit integer");
 }
+
+TEST(D2TableMgr, ARowShorterThanTheFieldLineIsAWarningNamingTheTableAndTheRow) {
+    ink::LogCapture log;
+    // A shop table cut short: the last row lost its Desc and part of its price.
+    TableText t = D2TableMgr::LoadTableByText("shop", "shop\nItemId\tUnLockType\tParam\tDesc\n1\tGold\t50\tok\n2\tGold\t12\n",
+                                              2, 3);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t.Find("2")->at("Desc"), "");
+    ASSERT_EQ(log.Count(ink::LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(ink::LogLevel::Warning,
+                             "ParseTable: table shop, line 4 (key \"2\") has 3 of 4 cells; the missing ones are read as empty"));
+    EXPECT_EQ(log.Count(ink::LogLevel::Error), 0);
+}
+
+TEST(D2TableMgr, ARepeatedColumnNameReadsItsFirstColumnWithAWarning) {
+    ink::LogCapture log;
+    TableText t = Parse("t\nId\tName\tName\n1\tfirst\tsecond\n");
+    EXPECT_EQ(t.Find("1")->at("Name"), "first");
+    EXPECT_EQ(t.Find("1")->size(), 2u);
+    EXPECT_TRUE(log.Contains(ink::LogLevel::Warning, "ParseTable: table t names the column \"Name\" more than once; its first column is read"));
+}
+
+// Table text is outside input: whatever the bytes, a table loads or is skipped
+// line by line with its log lines, and log lines stay short.
+struct HostileCase {
+    const char* name;
+    std::string text;
+    size_t rows;          // typed rows loaded into RefShop's table
+    int errors;           // error lines logged
+    const char* logged;   // one of them, or ""
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+struct HostileTable : ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileTable, LoadsOrSkipsWithItsLogLines) {
+    const HostileCase& c = GetParam();
+    ink::LogCapture log;
+    std::map<int, std::shared_ptr<RefShop>> table;
+    EXPECT_TRUE(D2TableMgr::LoadByTable(table, D2TableMgr::LoadTableByText("shop", c.text, 2, 3)));
+    EXPECT_EQ(table.size(), c.rows);
+    EXPECT_EQ(log.Count(ink::LogLevel::Error), c.errors);
+    if (*c.logged) {
+        EXPECT_TRUE(log.Contains(ink::LogLevel::Error, c.logged));
+    }
+    for (const auto& l : log.lines()) EXPECT_LT(l.text.size(), 600u) << l.text.substr(0, 80);
+}
+
+const std::string kFields = "shop\nItemId\tUnLockType\tParam\tDesc\n";
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, HostileTable,
+    ::testing::Values(
+        HostileCase{"HugeCell", kFields + "1\tGold\t" + std::string(4 << 20, '9') + "\tx\n2\tNone\t0\tok\n", 2, 1, ""},
+        HostileCase{"HugeKeylessLine", kFields + std::string(4 << 20, 'k') + "\n2\tNone\t0\tok\n", 1, 1,
+                    "这是一个空行,表:shop , 行:3"},
+        HostileCase{"OnlyTabsAsContent", kFields + "\t\t\t\t\t\t\n2\tNone\t0\tok\n", 1, 0, ""},
+        HostileCase{"OnlyTabsAsFieldLine", "shop\n\t\t\t\n1\tNone\t0\tok\n", 0, 1,
+                    "ParseTable fieldCnt null(fieldLine: 2), name: shop"},
+        HostileCase{"NonNumberKey", kFields + "one\tNone\t0\tx\n2\tNone\t0\tok\n", 1, 3,
+                    "shop表第1行解析错误 字段填写错误或是枚举不存在或是存在空行"},
+        HostileCase{"KeyBeyondInt", kFields + "99999999999\tNone\t0\tx\n", 0, 3, ""},
+        HostileCase{"BadEnumName", kFields + "1\tDiamonds\t0\tx\n", 1, 1,
+                    "字段名UnLockType:填写错误 UnLockType枚举不存在Diamonds这个值, 将返回一个默认值"},
+        HostileCase{"NonUtf8Bytes", kFields + "1\t\xff\xfe\xc3\t0\t\x80\xbf desc\n\xc3\x28\tNone\n", 1, 4, ""},
+        HostileCase{"NulBytes", kFields + std::string("1\tNone\t0\ta\0b\n", 13), 1, 0, ""},
+        HostileCase{"WideFieldLineManyShortRows",
+                    "shop\nItemId" + std::string(200000, '\t') + "\n" + [] {
+                        std::string rows;
+                        for (int i = 1; i <= 2000; ++i) rows += std::to_string(i) + "\tNone\n";
+                        return rows;
+                    }(), 2000, 8000, ""}),  // four missing cells a row
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RefTables, LoadingATableAgainReplacesItsRows) {
+    ink::Resources::SetRoot(INK_TEST_DATA);
+    RefDataMgr::ClearTables();
+    ink::LogCapture log;
+    RefDataMgr::Instance().InitBasic();
+    RefDataMgr::Instance().InitBasic();
+    EXPECT_EQ(RefShop::cacheMap.size(), 3u);
+    EXPECT_EQ(log.Count(ink::LogLevel::Warning), 0);
+    for (const auto& l : log.lines()) EXPECT_EQ(l.text.find("same key"), std::string::npos) << l.text;
+    RefDataMgr::ClearTables();
+    EXPECT_TRUE(RefShop::cacheMap.empty());
+}

@@ -59,7 +59,13 @@ TEST_F(Boot, TheFirstSceneStartsWithTheBannerThenLoadingThenMain) {
     engine.RunFrame(1.0f / 60);
     EXPECT_EQ(rec.events, (std::vector<std::string>{" Launch Awake Begin......", " ZeltFrameWork Version:0.1.3",
                                                     "state None>Loading", "LoadTable:<shop> start ...",
-                                                    "LoadTable:<shop> end !!! cnt:2", "state Loading>Main"}));
+                                                    "LoadTable:<shop> end !!! cnt:2", "LoadTable:<sign> start ...",
+                                                    "LoadTable:<sign> end !!! cnt:0", "LoadTable:<task> start ...",
+                                                    "LoadTable:<task> end !!! cnt:0",
+                                                    "ShopMgr Init: 2 items, 0 usable, item in use 0",
+                                                    "TaskMgr Init: 0 tasks, 0 complete",
+                                                    "SignMgr Init: 0 days, 0 signed, days since the last sign-in: 1",
+                                                    "state Loading>Main"}));
     EXPECT_EQ(RefShop::cacheMap.size(), 2u);
     EXPECT_NE(ink::GameObject::Find("Pool"), nullptr);
 }
