@@ -1,27 +1,39 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/OneLine.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
 
 namespace inkapp {
 namespace {
 
 bool IsNumber(const nlohmann::json& j) { return j.is_number(); }
 
+// A coordinate must fit a float: a larger double would not convert.
 bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!IsNumber(j[i])) return false;
-        out[i] = j[i].get<float>();
+        double d = j[i].get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
+
+// Scripts are small; a larger file is refused before it is read.
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
 }  // namespace
 
@@ -43,7 +55,7 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             static const char* known[] = {"frame", "time", "do", "screen", "world", "button"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-                return fail("unknown field \"" + it.key() + "\"");
+                return fail("unknown field \"" + OneLine(it.key()) + "\"");
         }
         InputStep s;
         s.index = index;
@@ -66,7 +78,7 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
         else if (action == "up") s.action = InputStep::Action::Up;
         else if (action == "tap") s.action = InputStep::Action::Tap;
         else if (action == "click") s.action = InputStep::Action::Click;
-        else return fail("field \"do\": unknown action \"" + action + "\"");
+        else return fail("field \"do\": unknown action \"" + OneLine(action) + "\"");
 
         if (s.action == InputStep::Action::Click) {
             if (!j.contains("button") || !j["button"].is_string())
@@ -96,16 +108,33 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
 }
 
 bool InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read input script " + file.string() +
+                (std::filesystem::is_directory(file, ec) ? ": it is a folder" : "");
+        return false;
+    }
+    if (std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMaxScriptBytes) {
+        error = "input script " + file.string() + " is " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(kMaxScriptBytes >> 20) + " MB a script may have";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in) {
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    if (!in || text.size() > kMaxScriptBytes) {
         error = "cannot read input script " + file.string();
         return false;
     }
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& ex) {
-        error = "input script " + file.string() + " is not valid JSON: " + ex.what();
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& ex) {
+        error = "input script " + file.string() + " is not valid JSON: " + ink::Resources::DescribeJsonError(ex);
         return false;
     }
     std::string why;

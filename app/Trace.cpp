@@ -1,6 +1,9 @@
 #include "app/Trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <type_traits>
 #include <variant>
 
@@ -50,29 +53,55 @@ nlohmann::ordered_json TraceHeader(const char* ev) {
 
 Trace::~Trace() {
     Detach();
-    if (file_) std::fclose(file_);
+    Close();
 }
 
 bool Trace::OpenFile(const std::string& file, std::string& error) {
-    file_ = std::fopen(file.c_str(), "w");
-    if (!file_) {
-        error = "cannot write the trace file " + file;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "cannot write the trace file " + file + ": it is a folder";
         return false;
     }
+    file_ = std::fopen(file.c_str(), "w");
+    if (!file_) {
+        error = "cannot write the trace file " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    fileName_ = file;
     return true;
 }
 
+void Trace::Fail(const char* what) {
+    if (failed_) return;
+    failed_ = true;
+    error_ = std::string("cannot write the trace file ") + fileName_ + " (" + what + "): " + std::strerror(errno);
+}
+
 void Trace::Write(nlohmann::ordered_json line) {
-    if (file_) {
+    if (file_ && !failed_) {
         std::string s = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         s.push_back('\n');
-        std::fwrite(s.data(), 1, s.size(), file_);
+        errno = 0;
+        if (std::fwrite(s.data(), 1, s.size(), file_) != s.size()) Fail("write");
     }
     if (keep_) memory_.push_back(std::move(line));
 }
 
-void Trace::Flush() {
-    if (file_) std::fflush(file_);
+bool Trace::Flush() {
+    if (file_ && !failed_) {
+        errno = 0;
+        if (std::fflush(file_) != 0) Fail("flush");
+    }
+    return !failed_;
+}
+
+bool Trace::Close() {
+    if (!file_) return !failed_;
+    Flush();
+    errno = 0;
+    if (std::fclose(file_) != 0) Fail("close");
+    file_ = nullptr;
+    return !failed_;
 }
 
 void Trace::Attach() {

@@ -37,10 +37,22 @@ public:
 
     void Write(nlohmann::ordered_json line);
     bool active() const { return file_ || keep_; }
-    void Flush();
+    // Flushes the file; false (and failed()) when the data could not be written.
+    bool Flush();
+    // Flushes and closes the file, checking both.
+    bool Close();
+    // Whether a write, flush or close of the file failed (a full disk, say); the
+    // first failure is kept in error() and later lines are dropped. The run must
+    // then end with that error: a trace with holes is worse than none.
+    bool failed() const { return failed_; }
+    const std::string& error() const { return error_; }
 
 private:
+    void Fail(const char* what);
     std::FILE* file_ = nullptr;
+    std::string fileName_;
+    bool failed_ = false;
+    std::string error_;
     bool keep_ = false;
     std::vector<nlohmann::ordered_json> memory_;
     int logSink_ = 0;

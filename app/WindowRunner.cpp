@@ -32,7 +32,7 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         bool shotTaken = w.screenshot.empty();
-        for (int64_t f = 0; w.frames < 0 || f < w.frames; ++f) {
+        for (int64_t f = 0; (w.frames < 0 || f < w.frames) && !session.trace().failed(); ++f) {
             if (!ink::Window::PumpEvents()) break;
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
@@ -52,6 +52,10 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
             ink::Window::Present();
         }
         session.Finish();
+        if (!session.trace().Close()) {
+            std::fprintf(stderr, "inklegion: %s\n", session.trace().error().c_str());
+            code = 2;
+        }
     }
     audio.reset();
     ink::Window::Close();

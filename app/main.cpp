@@ -1,12 +1,18 @@
 // inklegion: the game binary. Parses the command line, then runs the game in a
 // window or headless (see README.md for the options, the trace and input scripts).
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "app/GameSession.h"
+#include "app/OneLine.h"
+#include "app/RequiredAssets.h"
 #include "app/WindowRunner.h"
 
 namespace {
@@ -24,33 +30,44 @@ std::filesystem::path DefaultAssets(const char* argv0) {
     return "assets";
 }
 
+// Command-line numbers are read strictly: decimal digits only (no sign, no
+// hexadecimal, no exponent for counts), nothing after them, and within range.
+bool ParseCount(const std::string& text, uint64_t max, uint64_t& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out, 10);
+    return !text.empty() && text[0] != '-' && ec == std::errc() && p == end && out <= max;
+}
+bool ParseSeconds(const std::string& text, double max, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && p == end && std::isfinite(out) && out >= 0 && out <= max;
+}
+
+int Refuse(const std::string& what) {
+    std::fprintf(stderr, "inklegion: %s\n", inkapp::OneLine(what, 1000).c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Ink Legion: draw your army, beat the waves, save the king."};
     cli.set_version_flag("--version", "inklegion 0.1");
     bool headless = false, fullscreen = false;
-    int64_t frames = -1;
-    double seconds = -1;
-    uint64_t seed = 1;
+    std::string framesText, secondsText, seedText, snapshotText, atFrameText, atTimeText;
     std::string dataDir, assets, traceFile, inputFile, screenshot;
-    int snapshotEvery = 0;
-    int64_t atFrame = -1;
-    double atTime = -1;
     cli.add_flag("--headless", headless, "Run without a window: fixed frame time of 1/60 s, no display needed");
-    cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", seconds, "Stop after S seconds of run time")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", seed, "Seed of the game's random numbers");
+    cli.add_option("--frames", framesText, "Stop after N frames");
+    cli.add_option("--seconds", secondsText, "Stop after S seconds of run time");
+    cli.add_option("--seed", seedText, "Seed of the game's random numbers (0 to 2^64-1, default 1)");
     cli.add_option("--data-dir", dataDir, "Folder of the persistent store (default: the per-user data folder)");
     cli.add_option("--assets", assets, "The assets folder");
     cli.add_option("--trace", traceFile, "Write the trace (JSON lines) to FILE");
     cli.add_option("--input", inputFile, "Replay the input script FILE");
-    cli.add_option("--snapshot-every", snapshotEvery, "Add a state snapshot to the trace every N frames")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--snapshot-every", snapshotText, "Add a state snapshot to the trace every N frames");
     cli.add_option("--screenshot", screenshot, "Save a PNG of the window to FILE (with --at-frame or --at-time)");
-    cli.add_option("--at-frame", atFrame, "Frame at which --screenshot is taken")->check(CLI::NonNegativeNumber);
-    cli.add_option("--at-time", atTime, "Run time in seconds at which --screenshot is taken")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--at-frame", atFrameText, "Frame at which --screenshot is taken");
+    cli.add_option("--at-time", atTimeText, "Run time in seconds at which --screenshot is taken");
     cli.add_flag("--fullscreen", fullscreen, "Open the window full screen");
 
     try {
@@ -60,13 +77,44 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "inklegion: %s (see --help)\n", e.what());
-        return 2;
+        return Refuse(std::string(e.what()) + " (see --help)");
     }
-    if (!screenshot.empty() && headless) {
-        std::fprintf(stderr, "inklegion: --screenshot needs a window; drop --headless\n");
-        return 2;
+
+    // Frame counts stay below 2^63; run times are limited so that their frame
+    // count (60 a second) does too.
+    constexpr uint64_t kMaxFrames = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    constexpr double kMaxSeconds = 1.5e17;
+    auto badNumber = [](const char* option, const std::string& text, const char* expected) {
+        return Refuse(std::string(option) + ": expected " + expected + ", got \"" + inkapp::OneLine(text) +
+                      "\" (see --help)");
+    };
+    int64_t frames = -1, atFrame = -1;
+    double seconds = -1, atTime = -1;
+    uint64_t seed = 1;
+    int snapshotEvery = 0;
+    uint64_t n = 0;
+    if (!framesText.empty()) {
+        if (!ParseCount(framesText, kMaxFrames, n)) return badNumber("--frames", framesText, "a frame count 0 to 2^63-1");
+        frames = static_cast<int64_t>(n);
     }
+    if (!atFrameText.empty()) {
+        if (!ParseCount(atFrameText, kMaxFrames, n))
+            return badNumber("--at-frame", atFrameText, "a frame number 0 to 2^63-1");
+        atFrame = static_cast<int64_t>(n);
+    }
+    if (!snapshotText.empty()) {
+        if (!ParseCount(snapshotText, static_cast<uint64_t>(std::numeric_limits<int>::max()), n))
+            return badNumber("--snapshot-every", snapshotText, "a frame count 0 to 2^31-1");
+        snapshotEvery = static_cast<int>(n);
+    }
+    if (!seedText.empty() && !ParseCount(seedText, std::numeric_limits<uint64_t>::max(), seed))
+        return badNumber("--seed", seedText, "a whole number 0 to 2^64-1");
+    if (!secondsText.empty() && !ParseSeconds(secondsText, kMaxSeconds, seconds))
+        return badNumber("--seconds", secondsText, "seconds, a finite number 0 or more");
+    if (!atTimeText.empty() && !ParseSeconds(atTimeText, kMaxSeconds, atTime))
+        return badNumber("--at-time", atTimeText, "seconds, a finite number 0 or more");
+
+    if (!screenshot.empty() && headless) return Refuse("--screenshot needs a window; drop --headless");
     if (!screenshot.empty() && atFrame < 0 && atTime < 0) atFrame = 120;
 
     try {
@@ -80,35 +128,31 @@ int main(int argc, char** argv) {
         if (!inputFile.empty()) {
             inkapp::InputScript script;
             std::string error;
-            if (!script.Load(inputFile, error)) {
-                std::fprintf(stderr, "inklegion: %s\n", error.c_str());
-                return 2;
-            }
+            if (!script.Load(inputFile, error)) return Refuse(error);
             options.input = std::move(script);
         }
-        if (!std::filesystem::is_directory(options.assets)) {
-            std::fprintf(stderr, "inklegion: assets folder %s not found (use --assets DIR)\n",
-                         options.assets.string().c_str());
-            return 2;
-        }
+        if (!std::filesystem::is_directory(options.assets))
+            return Refuse("assets folder " + options.assets.string() + " not found (use --assets DIR)");
+        if (std::string error; !inkapp::CheckRequiredAssets(options.assets, options.firstScene, error))
+            return Refuse(error);
 
         if (seconds >= 0) {
-            int64_t fromSeconds = static_cast<int64_t>(seconds * 60.0 + 0.5);
+            int64_t fromSeconds = std::llround(seconds * 60.0);
             frames = frames < 0 ? fromSeconds : std::min(frames, fromSeconds);
         }
 
         if (headless) {
             inkapp::GameSession session;
             std::string error;
-            if (!session.Boot(options, error)) {
-                std::fprintf(stderr, "inklegion: %s\n", error.c_str());
-                return 2;
-            }
+            if (!session.Boot(options, error)) return Refuse(error);
             // Headless runs without a frame limit stop when the input script is done,
             // or after one minute of game time.
+            // A trace that cannot be written ends the run.
             int64_t limit = frames >= 0 ? frames : 3600;
-            for (int64_t f = 0; f < limit; ++f) session.Step(inkapp::GameSession::kHeadlessFrameTime);
+            for (int64_t f = 0; f < limit && !session.trace().failed(); ++f)
+                session.Step(inkapp::GameSession::kHeadlessFrameTime);
             session.Finish();
+            if (!session.trace().Close()) return Refuse(session.trace().error());
             return 0;
         }
 
@@ -120,7 +164,7 @@ int main(int argc, char** argv) {
         w.atTime = atTime;
         return inkapp::RunWindowed(options, w);
     } catch (const std::exception& ex) {
-        std::fprintf(stderr, "inklegion: internal error: %s\n", ex.what());
+        std::fprintf(stderr, "inklegion: internal error: %s\n", inkapp::OneLine(ex.what(), 1000).c_str());
         return 1;
     }
 }

@@ -116,6 +116,27 @@ std::shared_ptr<Prefab> Resources::PrefabFromJson(const nlohmann::json& j, const
     return p;
 }
 
+std::string Resources::DescribeJsonError(const std::exception& ex) {
+    const auto* json = dynamic_cast<const nlohmann::json::exception*>(&ex);
+    if (!json) return ex.what();
+    // Out-of-range numbers (406) quote the number; nothing else is worth keeping.
+    if (json->id == 406) return "a number is out of range";
+    std::string text = ex.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 30: ... - invalid
+    // literal; last read: '<input>'; expected '}'": drop the tag, and everything from
+    // the quoted input on (the input may itself hold "; expected").
+    if (text.rfind("[json.exception.", 0) == 0)
+        if (size_t close = text.find("] "); close != std::string::npos) text.erase(0, close + 2);
+    if (size_t read = text.find("; last read: "); read != std::string::npos) text.resize(read);
+    // A message that still carries a control character is cut there.
+    for (size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20) {
+            text.resize(i);
+            break;
+        }
+    return text;
+}
+
 std::shared_ptr<Resource> Resources::LoadAny(std::string_view pathView) {
     ResourceState& s = S();
     ++s.requests;
@@ -176,9 +197,8 @@ std::shared_ptr<Resource> Resources::LoadAny(std::string_view pathView) {
                 nlohmann::json j;
                 try {
                     j = nlohmann::json::parse(text);
-                } catch (const nlohmann::json::parse_error& ex) {
-                    // The message carries the line and column.
-                    Log::Error("Malformed JSON in " + candidate.string() + ": " + ex.what());
+                } catch (const nlohmann::json::exception& ex) {
+                    Log::Error("Malformed JSON in " + candidate.string() + ": " + DescribeJsonError(ex));
                     break;
                 }
                 try {

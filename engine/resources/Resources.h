@@ -2,7 +2,9 @@
 // Loads resources by path from the assets folder. Parsed resources are cached
 // by path for the run, so two loads of one path share one object (materials are
 // shared that way). A missing file, or one of another kind, yields nullptr; a
-// malformed JSON file logs an error naming the file, the line and the problem.
+// malformed JSON file (any parse failure, a number out of range too) logs
+// "Malformed JSON in <file>: <line, column and problem>" and yields nullptr.
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +34,10 @@ public:
     // Parses a template tree from JSON (for tests and generated content). `where`
     // names the source in errors.
     static std::shared_ptr<Prefab> PrefabFromJson(const nlohmann::json& j, const std::string& where);
+    // What a failed JSON parse says, in one line with its line and column, but
+    // never the text it was reading: a settings file may hold keys. Any other
+    // exception gives its message.
+    static std::string DescribeJsonError(const std::exception& ex);
 };
 
 // Makes a copy of a template's tree in the current world. The root is placed at

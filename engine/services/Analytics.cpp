@@ -1,5 +1,9 @@
 #include "engine/services/Analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -24,7 +28,7 @@ constexpr const char* kLogName = "analytics.jsonl";
 struct AnalyticsState {
     bool initialized = false;
     fs::path folder;
-    std::FILE* file = nullptr;
+    int fd = -1;
     bool fileFailed = false;  // reported once per folder
     std::vector<std::pair<int, Analytics::Observer>> observers;
     int nextObserver = 1;
@@ -36,9 +40,56 @@ AnalyticsState& State() {
 }
 
 void CloseFile(AnalyticsState& s) {
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
     s.fileFailed = false;
+}
+
+// A log that does not end in a line feed ends in a line torn by a crash or a
+// full disk: it is cut back to its last whole line so that the file stays JSON
+// lines. Returns the number of bytes cut, or -1 when the file could not be read.
+long long CutTornLine(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    off_t end = st.st_size;
+    char buf[4096];
+    off_t pos = end;
+    while (pos > 0) {
+        off_t from = pos > static_cast<off_t>(sizeof buf) ? pos - static_cast<off_t>(sizeof buf) : 0;
+        auto len = static_cast<size_t>(pos - from);
+        if (::pread(fd, buf, len, from) != static_cast<ssize_t>(len)) return -1;
+        for (size_t i = len; i > 0; --i)
+            if (buf[i - 1] == '\n') {
+                off_t keep = from + static_cast<off_t>(i);
+                if (keep == end) return 0;
+                return ::ftruncate(fd, keep) == 0 ? static_cast<long long>(end - keep) : -1;
+            }
+        pos = from;
+    }
+    if (end == 0) return 0;
+    return ::ftruncate(fd, 0) == 0 ? static_cast<long long>(end) : -1;
+}
+
+// Writes all of `text` at the end of the file, or nothing: a failed or short
+// write is cut back off, so that no torn line is left behind.
+bool AppendWhole(int fd, const std::string& text) {
+    off_t before = ::lseek(fd, 0, SEEK_END);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int saved = n == 0 ? ENOSPC : errno;
+            if (before >= 0 && done > 0) {
+                int cut = ::ftruncate(fd, before);  // best effort: the disk may refuse even this
+                (void)cut;
+            }
+            errno = saved;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 // UTC with milliseconds: "2024-03-01T12:00:00.250Z".
@@ -56,18 +107,23 @@ std::string Timestamp() {
 
 void WriteLine(AnalyticsState& s, const AnalyticsEvent& e) {
     if (s.folder.empty()) return;
-    if (!s.file && !s.fileFailed) {
-        fs::path path = s.folder / kLogName;
+    const fs::path path = s.folder / kLogName;
+    if (s.fd < 0 && !s.fileFailed) {
         std::error_code ec;
         fs::create_directories(s.folder, ec);
-        s.file = std::fopen(path.c_str(), "a");
-        if (!s.file) {
+        s.fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (s.fd < 0) {
             s.fileFailed = true;
             Log::Error("Analytics: cannot write " + path.string() + ": " + std::strerror(errno) +
                        "; events are not logged to a file");
+            return;
         }
+        long long cut = CutTornLine(s.fd);
+        if (cut > 0)
+            Log::Warning("Analytics: " + path.string() + " ended in a torn line; cut off its last " +
+                         std::to_string(cut) + " bytes");
     }
-    if (!s.file) return;
+    if (s.fd < 0) return;
     nlohmann::json line{{"ts", Timestamp()}};
     if (e.kind == AnalyticsEvent::Kind::Progression) {
         line["kind"] = "progression";
@@ -81,8 +137,14 @@ void WriteLine(AnalyticsState& s, const AnalyticsEvent& e) {
     }
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), s.file);
-    std::fflush(s.file);
+    if (!AppendWhole(s.fd, text)) {
+        // One line for the failure; later events reach the observers only.
+        Log::Error("Analytics: cannot write " + path.string() + ": " + std::strerror(errno) +
+                   "; events are no longer logged to the file");
+        ::close(s.fd);
+        s.fd = -1;
+        s.fileFailed = true;
+    }
 }
 
 void Dispatch(const AnalyticsEvent& e) {

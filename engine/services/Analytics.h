@@ -2,8 +2,11 @@
 // Stand-in for the analytics service SDK. It takes progression events (a status
 // and up to three progress texts, optional integer score) and design events (a
 // name, optional value), appends each as one JSON line to
-// "<log folder>/analytics.jsonl" (flushed per line) and hands it to observers
-// (the trace). Nothing leaves the machine.
+// "<log folder>/analytics.jsonl" and hands it to observers (the trace). Nothing
+// leaves the machine. Each line is written whole or not at all; a log whose last
+// line was torn (a crash or a full disk mid-line) is cut back to its last whole
+// line when it is opened, with a warning. A failed write is one error line, after
+// which events reach the observers only.
 //
 // Like the SDK it stands in for, it accepts events only once Initialize has run;
 // earlier events, and malformed ones (empty first progress or name, a third

@@ -62,6 +62,26 @@ TEST_F(ResourcesTest, MalformedJsonLogsTheFileAndLineAndIsNone) {
     EXPECT_NE(line.find("line 3"), std::string::npos) << line;
 }
 
+// Every JSON failure is a malformed asset, an out-of-range number too; the line
+// never quotes the text the parser was reading (a settings file may hold keys).
+TEST_F(ResourcesTest, AnyJsonFailureIsMalformedJsonWithThePathAndNoQuotedInput) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Prefab/HugeNumber", "number is out of range"},
+        {"Prefab/BrokenWithKey", "line 3"},
+    };
+    for (const auto& [path, says] : cases) {
+        LogCapture logs;
+        EXPECT_EQ(Resources::Load<Prefab>(path), nullptr) << path;
+        ASSERT_EQ(logs.Count(LogLevel::Error), 1) << path;
+        const std::string& line = logs.lines()[0].text;
+        EXPECT_EQ(line.rfind("Malformed JSON in ", 0), 0u) << line;
+        EXPECT_NE(line.find(std::string(path).substr(7) + ".json"), std::string::npos) << line;
+        EXPECT_NE(line.find(says), std::string::npos) << line;
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+        EXPECT_EQ(line.find("1e309"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ResourcesTest, BadFieldsAndUnknownComponentsAreReportedWithTheTemplate) {
     LogCapture logs;
     auto prefab = Resources::Load<Prefab>("Prefab/BadField");

@@ -146,6 +146,42 @@ TEST_F(AnalyticsTest, AnUnwritableLogIsReportedOnceAndObserversStillHear) {
     EXPECT_EQ(seen_.size(), 2u);
 }
 
+// A crash or a full disk in mid-line leaves a torn last line: the next run cuts
+// it off (one warning) and the file parses as JSON lines again.
+TEST_F(AnalyticsTest, ATornLastLineIsCutOffWhenTheLogIsOpened) {
+    const std::string whole = "{\"ts\":\"2024-03-01T12:00:00.000Z\",\"kind\":\"design\",\"name\":\"A\"}\n";
+    for (const std::string& torn : {std::string("{\"ts\":\"2024-03-01T12:00:01"), std::string(5000, 'x')}) {
+        SCOPED_TRACE(torn.size());
+        std::ofstream(dir_ / "analytics.jsonl", std::ios::binary | std::ios::trunc) << whole << torn;
+        Analytics::SetLogFolder(dir_);
+        Analytics::Initialize({"k", "s"});
+        LogCapture log;
+        Analytics::DesignEvent("B");
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_NE(log.lines().front().text.find(std::to_string(torn.size()) + " bytes"), std::string::npos)
+            << log.lines().front().text;
+        std::vector<nlohmann::json> lines = FileLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]["name"], "A");
+        EXPECT_EQ(lines[1]["name"], "B");
+        Analytics::Shutdown();
+        Analytics::SetLogFolder({});
+    }
+}
+
+// A full disk (here /dev/full behind the log's name): one error line, no partial
+// line, and the events still reach the observers.
+TEST_F(AnalyticsTest, AFailedWriteIsOneErrorLine) {
+    fs::create_symlink("/dev/full", dir_ / "analytics.jsonl");
+    Analytics::SetLogFolder(dir_);
+    Analytics::Initialize({"k", "s"});
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) Analytics::DesignEvent("E");
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(log.lines().front().text.find("No space left"), std::string::npos) << log.lines().front().text;
+    EXPECT_EQ(seen_.size(), 3u);
+}
+
 TEST_F(AnalyticsTest, AttributionNeedsAToken) {
     LogCapture log;
     EXPECT_FALSE(Attribution::Start("  "));
