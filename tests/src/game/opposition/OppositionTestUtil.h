@@ -53,7 +53,7 @@ public:
         game_ = std::make_unique<inktest::GameHarness>();
         game_->Step();
     }
-    PresetGame(int layout, int counter) {
+    PresetGame(int layout, int counter, const nlohmann::json& inputScript = nullptr, uint64_t seed = 1) {
         static int n = 0;
         dir_ = std::filesystem::temp_directory_path() /
                ("ink-opposition-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
@@ -65,6 +65,8 @@ public:
         ink::Store::Close();
         inktest::GameHarness::Options options;
         options.dataDir = dir_;
+        options.inputScript = inputScript;
+        options.seed = seed;
         game_ = std::make_unique<inktest::GameHarness>(options);
         game_->Step();  // start-up
     }

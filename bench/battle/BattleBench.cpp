@@ -1,0 +1,127 @@
+// A stress battle on the real game code: the whole game booted headless (no
+// rendering) on level layout 1 with 70 enemies a phase, N soldiers added in a
+// block between the king and the wave, then simulated frame by frame with
+// physics, navigation, animation, routines and tweens on. Soldiers search and
+// fight the enemies; every enemy killed is replaced by a new one from the birth
+// range, so the battle keeps its 70 enemies while it is measured.
+//
+//   build/release/bench/bench_battle [--benchmark_filter=Battle/500]
+//
+// Counters: ms per simulated frame (median and 90th percentile over the
+// measured frames), heap allocations per frame (median, and the share of
+// frames that allocated nothing), and the soldiers and enemies alive at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "../common/AllocationCounter.h"
+#include "app/GameSession.h"
+#include "engine/store/Store.h"
+#include "src/framework/GameStateMgr.h"
+#include "src/framework/Send.h"
+#include "src/game/army/SoldierMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
+
+namespace {
+
+constexpr int kWarmupFrames = 150;    // enemies wake after 2 s; soldiers are already searching
+constexpr int kMeasuredFrames = 600;  // 10 s of game time
+constexpr int kLevelCounter = 13;     // 70 enemies a phase
+
+// Keeps the wave at full strength: one new enemy for every one killed.
+struct Replenisher {
+    void OnEnemyDown() { ++pending; }
+    void Refill() {
+        for (; pending > 0; --pending) EnemyMgr::Instance().CreateOneEnemy();
+    }
+    int pending = 0;
+};
+
+double Percentile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * (v.size() - 1))];
+}
+
+void BM_Battle(benchmark::State& state) {
+    const int soldiers = static_cast<int>(state.range(0));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ink-bench-battle-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ink::Store::Open(dir);
+    ink::Store::SetInt("LEVEL", 1);
+    ink::Store::SetInt("LogLevel", kLevelCounter);
+    ink::Store::Close();
+
+    std::vector<double> ms;
+    std::vector<double> allocs;
+    int aliveSoldiers = 0, aliveEnemies = 0;
+    {
+        inkapp::GameSession session;
+        inkapp::SessionOptions options;
+        options.assets = INK_BENCH_ASSETS;
+        options.dataDir = dir;
+        options.seed = 7;
+        std::string error;
+        if (!session.Boot(options, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        session.StepFrames(1);  // start-up
+        GameStateMgr::Instance().SwitchState(GameState::Battle);
+
+        static Replenisher replenisher;
+        replenisher.pending = 0;
+        Send::RegisterMsg(SendType::EnemyDown, BroadcastCallBack::Of<&Replenisher::OnEnemyDown>(&replenisher));
+
+        // The army in blocks of ten in front of the king, searching at once.
+        const int perRow = 10;
+        int made = 0;
+        for (int row = 0; made < soldiers; ++row)
+            for (int col = 0; col < perRow && made < soldiers; ++col, made += 10) {
+                const ink::Vec3 p(-3.15f + 0.7f * col, 2.2f, -16.0f - 0.7f * (row % 12));
+                Send::SendMsg(SendType::Plus, {MsgArg{std::min(10, soldiers - made)}, MsgArg{p}});
+            }
+
+        for (int i = 0; i < kWarmupFrames; ++i) {
+            session.StepFrames(1);
+            replenisher.Refill();
+        }
+        for (auto _ : state) {
+            for (int i = 0; i < kMeasuredFrames; ++i) {
+                const long long a0 = AllocationCount();
+                const auto t0 = std::chrono::steady_clock::now();
+                session.StepFrames(1);
+                const auto t1 = std::chrono::steady_clock::now();
+                allocs.push_back(static_cast<double>(AllocationCount() - a0));
+                ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                replenisher.Refill();  // outside the timed frame: the bench's own top-up
+            }
+        }
+        aliveSoldiers = static_cast<int>(SoldierMgr::Instance().ItemList().size());
+        aliveEnemies = static_cast<int>(EnemyMgr::Instance().ItemList().size());
+        Send::UnregisterMsg(SendType::EnemyDown, BroadcastCallBack::Of<&Replenisher::OnEnemyDown>(&replenisher));
+        GameStateMgr::Instance().SwitchState(GameState::None);
+    }
+    std::filesystem::remove_all(dir);
+
+    const double zeroShare =
+        static_cast<double>(std::count(allocs.begin(), allocs.end(), 0.0)) / static_cast<double>(allocs.size());
+    state.counters["ms_median"] = Percentile(ms, 0.5);
+    state.counters["ms_p90"] = Percentile(ms, 0.9);
+    state.counters["allocs_median"] = Percentile(allocs, 0.5);
+    state.counters["zero_alloc_frames"] = zeroShare;
+    state.counters["soldiers_end"] = aliveSoldiers;
+    state.counters["enemies_end"] = aliveEnemies;
+}
+BENCHMARK(BM_Battle)->Name("Battle")->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
