@@ -467,8 +467,13 @@ void PhysicsImpl::ResolveDirty() {
 
 void PhysicsImpl::RebuildWriteOrder() {
     writeOrder.clear();
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i].rb && bodies[i].inWorld && bodies[i].dynamic) writeOrder.push_back(static_cast<int>(i));
+    kinematicSolids.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const BodyRec& b = bodies[i];
+        if (!b.rb || !b.inWorld) continue;
+        if (b.dynamic) writeOrder.push_back(static_cast<int>(i));
+        else if (!b.solids.empty()) kinematicSolids.push_back(static_cast<int>(i));
+    }
     std::stable_sort(writeOrder.begin(), writeOrder.end(), [&](int a, int b) {
         return bodies[static_cast<size_t>(a)].depth < bodies[static_cast<size_t>(b)].depth;
     });

@@ -164,16 +164,26 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-// Upright-crowd separation works on compact copies (PhysicsStep.cpp).
+// Upright-crowd separation works on compact copies (PhysicsCrowd.cpp).
 struct CrowdBody {
-    float x, z;         // ground-plane position
-    float bottom, top;  // vertical extent
-    float radius, invMass;
+    float x, z;                  // ground-plane position
+    float bottom, top;           // vertical extent
+    float radius;
+    float invMassX, invMassZ;    // the body's inverse mass along x and z; 0 on a frozen axis
     int body;
+    float x0, z0;                // position before the separation
+    int firstPlane, planes;      // its solid limits in crowdPlanes
 };
 struct CrowdLink {
     int a, b;  // indices in the crowd array
-    float reach, invMassSum;
+    float reach;
+    float invMassSum;  // both bodies free along x and z: the sum of their inverse masses; else 0
+};
+// A static or kinematic solid beside a crowd body, as a half-plane of the
+// ground: the separation may move the body's centre only where
+// nx * x + nz * z >= c.
+struct CrowdPlane {
+    float nx, nz, c;
 };
 
 // btCollisionObject user fields: index = record index; index2 = kObjectKind...;
@@ -226,6 +236,11 @@ struct PhysicsImpl {
     std::vector<CrowdBody> crowd;
     std::vector<int> crowdSlotOf;  // per body: index in crowd during the separation, else -1
     std::vector<CrowdLink> crowdLinks, crowdTouching;
+    std::vector<CrowdPlane> crowdPlanes, crowdPlaneScratch;
+    std::vector<int> crowdLimited;      // crowd indices of the bodies with solid limits
+    std::vector<int> kinematicSolids;   // in-world kinematic bodies with solid colliders
+    btNodeStack crowdStack;             // kept for the solid queries
+    uint32_t crowdSolidLayers = 0;      // layers with static solids, this step
     std::vector<PairKey> triggerPairs, previousTriggerPairs, triggerScratch;
     std::vector<ContactPair> contactPairs, previousContactPairs, contactScratch;
     std::vector<PendingEvent> events;
@@ -259,6 +274,11 @@ struct PhysicsImpl {
     void FollowTransforms();
     void ApplyPending(float dt);
     void SeparateCrowds();
+    // The limits that static and kinematic solids overlapping the ground-plane
+    // box [minX, maxX] x [minZ, maxZ] put on crowd body `c` (appended to `out`);
+    // false when one could not be measured (the body should then stay put).
+    bool SolidLimits(const CrowdBody& c, float minX, float maxX, float minZ, float maxZ,
+                     std::vector<CrowdPlane>& out);
     void WriteBack();
     void RefreshTrackedColliders();
 

@@ -1,5 +1,5 @@
-// One fixed step: follow game-code moves, step Bullet, separate upright crowds,
-// write poses back, then find and deliver the step's events.
+// One fixed step: follow game-code moves, step Bullet, separate upright crowds
+// (PhysicsCrowd.cpp), write poses back, then find and deliver the step's events.
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
@@ -8,13 +8,6 @@
 
 namespace ink {
 namespace {
-
-// Separation passes over the crowd pairs each step. Four Gauss-Seidel passes
-// part a tightly packed crowd fully within one or two steps.
-constexpr int kCrowdPasses = 4;
-// Crowd pairs closer than this after the passes count as touching (Bullet
-// keeps its contact points up to 0.02 m apart).
-constexpr float kCrowdTouchSlop = 0.01f;
 
 bool SameScale(const Vec3& a, const Vec3& b) {
     const Vec3 d = glm::abs(a - b);
@@ -151,77 +144,6 @@ void PhysicsImpl::ApplyPending(float dt) {
         r.pendingTorque.setZero();
     }
     pendingBodies.clear();
-}
-
-void PhysicsImpl::SeparateCrowds() {
-    crowd.clear();
-    crowdLinks.clear();
-    crowdTouching.clear();
-    if (crowdPairs.empty()) return;
-    // Copy the bodies into a compact array: the passes below touch each pair
-    // several times, and Bullet's bodies are large and scattered in memory.
-    if (crowdSlotOf.size() < bodies.size()) crowdSlotOf.resize(bodies.size(), -1);
-    auto slot = [&](int body) {
-        int& s = crowdSlotOf[static_cast<size_t>(body)];
-        if (s < 0) {
-            const BodyRec& r = bodies[static_cast<size_t>(body)];
-            const btVector3& p = r.body->getWorldTransform().getOrigin();
-            s = static_cast<int>(crowd.size());
-            crowd.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius, r.invMass, body});
-        }
-        return s;
-    };
-    for (const auto& [ia, ib] : crowdPairs) {
-        const int a = slot(ia), b = slot(ib);
-        const CrowdBody& ca = crowd[static_cast<size_t>(a)];
-        const CrowdBody& cb = crowd[static_cast<size_t>(b)];
-        if (ca.top <= cb.bottom || cb.top <= ca.bottom) continue;  // one above the other
-        crowdLinks.push_back({a, b, ca.radius + cb.radius, ca.invMass + cb.invMass});
-    }
-    for (int pass = 0; pass < kCrowdPasses; ++pass) {
-        for (const CrowdLink& l : crowdLinks) {
-            CrowdBody& a = crowd[static_cast<size_t>(l.a)];
-            CrowdBody& b = crowd[static_cast<size_t>(l.b)];
-            const float dx = b.x - a.x, dz = b.z - a.z;
-            const float d2 = dx * dx + dz * dz;
-            if (d2 >= l.reach * l.reach) continue;
-            const float d = std::sqrt(d2);
-            const float push = (l.reach - d) / l.invMassSum;
-            float nx, nz;
-            if (d > 1e-6f) {
-                nx = dx / d;
-                nz = dz / d;
-            } else {
-                // Exactly on top of each other: part them along a direction that
-                // depends only on the pair, so runs stay reproducible.
-                const float angle = static_cast<float>(a.body * 7919 + b.body) * 2.39996f;
-                nx = std::cos(angle);
-                nz = std::sin(angle);
-            }
-            a.x -= nx * push * a.invMass;
-            a.z -= nz * push * a.invMass;
-            b.x += nx * push * b.invMass;
-            b.z += nz * push * b.invMass;
-        }
-    }
-    // Pairs left touching (within the slop) are this step's crowd contacts.
-    for (const CrowdLink& l : crowdLinks) {
-        const CrowdBody& a = crowd[static_cast<size_t>(l.a)];
-        const CrowdBody& b = crowd[static_cast<size_t>(l.b)];
-        const float dx = b.x - a.x, dz = b.z - a.z, reach = l.reach + kCrowdTouchSlop;
-        if (dx * dx + dz * dz <= reach * reach) crowdTouching.push_back(l);
-    }
-    for (const CrowdBody& c : crowd) {
-        crowdSlotOf[static_cast<size_t>(c.body)] = -1;
-        BodyRec& r = bodies[static_cast<size_t>(c.body)];
-        btTransform& t = r.body->getWorldTransform();
-        if (t.getOrigin().x() == c.x && t.getOrigin().z() == c.z) continue;
-        t.getOrigin().setX(c.x);
-        t.getOrigin().setZ(c.z);
-        r.body->setInterpolationWorldTransform(t);
-        r.body->activate(true);
-        r.moved = true;
-    }
 }
 
 void PhysicsImpl::WriteBack() {

@@ -1,0 +1,312 @@
+// Separation of upright crowds (Rigidbody.h), after Bullet's step: overlapping
+// footprints are moved apart in the ground plane, each body by its inverse mass
+// along each axis (a frozen axis never moves), and never into a static or
+// kinematic solid.
+//
+// Solids are kept out by half-planes: for a convex solid and a convex body, the
+// plane through their closest points with the normal between them has the
+// solid wholly on its far side, so a body moved anywhere on its own side cannot
+// overlap the solid. The passes project the bodies onto their half-planes (so
+// the crowd behind is pushed back instead of the front row through a wall), and
+// a last clamp shortens any move that still crosses one. A body already inside
+// a solid may move sideways or out, never deeper.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsImpl.h"
+
+namespace ink {
+namespace {
+
+// Separation passes over the crowd pairs each step. Four Gauss-Seidel passes
+// part a tightly packed crowd fully within one or two steps.
+constexpr int kCrowdPasses = 4;
+// Crowd pairs closer than this after the passes count as touching (Bullet
+// keeps its contact points up to 0.02 m apart).
+constexpr float kCrowdTouchSlop = 0.01f;
+// Solids are looked for this far around a crowd body before the passes; a body
+// that the passes move farther looks again along its whole move.
+constexpr float kSolidSearch = 0.15f;
+// What lies wholly below a crowd body's lowest point (within this, as in the
+// broadphase filter) is the floor it stands on, not a wall.
+constexpr float kBelow = 0.1f;
+
+struct SolidQuery : btDbvt::ICollide {
+    std::vector<int>* hits;
+    void Process(const btDbvtNode* n) override {
+        hits->push_back(static_cast<int>(reinterpret_cast<intptr_t>(n->data)));
+    }
+};
+
+bool BoxesOverlap(const btVector3& amin, const btVector3& amax, const btVector3& bmin, const btVector3& bmax) {
+    return amin.x() <= bmax.x() && bmin.x() <= amax.x() && amin.y() <= bmax.y() && bmin.y() <= amax.y() &&
+           amin.z() <= bmax.z() && bmin.z() <= amax.z();
+}
+
+// The limit solid `s` (at `ts`) puts on the body shape `b` (at `tb`); false when
+// it could not be measured. `limited` is set when there is a limit to keep.
+bool Limit(const btConvexShape& b, const btTransform& tb, const btConvexShape& s, const btTransform& ts,
+           CrowdPlane& out, bool& limited) {
+    limited = false;
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = ts.getOrigin() - tb.getOrigin();
+    btVector3 n;
+    float gap = 0;  // how far the body may still come toward the solid
+    if (btGjkEpaSolver2::Distance(&b, tb, &s, ts, guess, r)) {
+        // Distance works on the shapes' cores; their margins round them.
+        const btVector3 d = r.witnesses[0] - r.witnesses[1];
+        const float len = d.length();
+        if (len < 1e-6f) return false;
+        n = d / len;
+        gap = std::max(len - b.getMargin() - s.getMargin(), 0.0f);
+    } else {
+        if (!btGjkEpaSolver2::Penetration(&b, tb, &s, ts, guess, r)) return false;
+        // The body leaves the solid by moving from its witness toward the solid's.
+        const btVector3 d = r.witnesses[1] - r.witnesses[0];
+        const float len = d.length();
+        if (len < 1e-6f) return false;
+        n = d / len;
+    }
+    // The body moves in the ground plane: only the normal's ground part limits
+    // it. A solid straight above or below limits nothing.
+    if (n.x() * n.x() + n.z() * n.z() < 1e-6f) return true;
+    const btVector3& p = tb.getOrigin();
+    out = {n.x(), n.z(), n.x() * p.x() + n.z() * p.z() - gap};
+    limited = true;
+    return true;
+}
+
+// Moves body `c` onto half-plane `pl`, along its free axes only.
+void Project(CrowdBody& c, const CrowdPlane& pl) {
+    const float v = pl.c - (pl.nx * c.x + pl.nz * c.z);
+    if (v <= 0) return;
+    const float w = c.invMassX * pl.nx * pl.nx + c.invMassZ * pl.nz * pl.nz;
+    if (w < 1e-12f) return;
+    // A hair beyond the plane, so that rounding leaves the body on its side.
+    const float lambda = (v + 1e-5f) / w;
+    c.x += c.invMassX * pl.nx * lambda;
+    c.z += c.invMassZ * pl.nz * lambda;
+}
+
+// Shortens body `c`'s move from where it started so that it ends on the right
+// side of every plane (the start always is).
+void Clamp(CrowdBody& c, const CrowdPlane* planes, int count) {
+    float t = 1;
+    for (int k = 0; k < count; ++k) {
+        const CrowdPlane& pl = planes[k];
+        const float at0 = pl.nx * c.x0 + pl.nz * c.z0;
+        const float at1 = pl.nx * c.x + pl.nz * c.z;
+        if (at1 >= pl.c || at0 <= at1) continue;
+        // Where the move crosses the plane; the start lies on or beyond it.
+        t = std::min(t, std::max(at0 - pl.c, 0.0f) / (at0 - at1));
+    }
+    if (t >= 1) return;
+    // A hair short of the plane, so rounding never puts the body across it.
+    t = std::max(t - 1e-4f, 0.0f);
+    c.x = c.x0 + (c.x - c.x0) * t;
+    c.z = c.z0 + (c.z - c.z0) * t;
+}
+
+}  // namespace
+
+bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float minZ, float maxZ,
+                              std::vector<CrowdPlane>& out) {
+    const BodyRec& br = bodies[static_cast<size_t>(c.body)];
+    const btBroadphaseProxy* proxy = br.body->getBroadphaseHandle();
+    if (!proxy) return true;
+    const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
+    const btVector3 qmin(minX, c.bottom, minZ), qmax(maxX, c.top, maxZ);
+    // What the solid must overlap: the query box, above the body's floor.
+    auto relevant = [&](const btVector3& smin, const btVector3& smax) {
+        return smax.y() - kBelow > c.bottom && BoxesOverlap(qmin, qmax, smin, smax);
+    };
+    bool ok = true;
+    const ColliderRec& self = colliders[static_cast<size_t>(br.solids[0])];
+    btTransform selfPose;
+    bool havePose = false;
+    auto add = [&](const btConvexShape& shape, const btTransform& pose) {
+        if (!havePose) {
+            selfPose = br.body->getWorldTransform() * self.local;
+            havePose = true;
+        }
+        CrowdPlane pl;
+        bool limited = false;
+        if (!Limit(*self.shape, selfPose, shape, pose, pl, limited)) ok = false;
+        else if (limited) out.push_back(pl);
+    };
+    // Static solids, from their layers' trees.
+    const btDbvtVolume volume = btDbvtVolume::FromMM(qmin, qmax);
+    for (uint32_t layers = crowdSolidLayers & static_cast<uint32_t>(mask); layers; layers &= layers - 1) {
+        const int l = std::countr_zero(layers);
+        const btDbvt& tree = trees[static_cast<size_t>(TreeIndex(l, false, false))];
+        // Most often the only static solid around is the floor, wholly below.
+        if (tree.m_root->volume.Maxs().y() - kBelow <= c.bottom) continue;
+        queryLeaves.clear();
+        SolidQuery q;
+        q.hits = &queryLeaves;
+        tree.collideTVNoStackAlloc(tree.m_root, volume, crowdStack, q);
+        for (int ci : queryLeaves) {
+            const ColliderRec& s = colliders[static_cast<size_t>(ci)];
+            if (!s.collider || !s.staticObject) continue;
+            const btBroadphaseProxy* sp = s.staticObject->getBroadphaseHandle();
+            if (!sp || !(sp->m_collisionFilterGroup & mask) || !(group & sp->m_collisionFilterMask)) continue;
+            btVector3 smin, smax;
+            ShapeAabb(s, smin, smax);
+            if (relevant(smin, smax)) add(*s.shape, s.staticObject->getWorldTransform());
+        }
+    }
+    // Kinematic bodies, each solid of theirs.
+    for (int k : kinematicSolids) {
+        const BodyRec& kb = bodies[static_cast<size_t>(k)];
+        const btBroadphaseProxy* kp = kb.body->getBroadphaseHandle();
+        if (!kp || !(kp->m_collisionFilterGroup & mask) || !(group & kp->m_collisionFilterMask)) continue;
+        btVector3 kmin, kmax;
+        kb.body->getCollisionShape()->getAabb(kb.body->getWorldTransform(), kmin, kmax);
+        if (!relevant(kmin, kmax)) continue;
+        for (int s : kb.solids) {
+            const ColliderRec& sr = colliders[static_cast<size_t>(s)];
+            const btTransform pose = kb.body->getWorldTransform() * sr.local;
+            btVector3 smin, smax;
+            sr.shape->getAabb(pose, smin, smax);
+            if (relevant(smin, smax)) add(*sr.shape, pose);
+        }
+    }
+    return ok;
+}
+
+void PhysicsImpl::SeparateCrowds() {
+    crowd.clear();
+    crowdLinks.clear();
+    crowdTouching.clear();
+    crowdPlanes.clear();
+    crowdLimited.clear();
+    if (crowdPairs.empty()) return;
+    using namespace RigidbodyConstraints;
+    // Copy the bodies into a compact array: the passes below touch each pair
+    // several times, and Bullet's bodies are large and scattered in memory.
+    if (crowdSlotOf.size() < bodies.size()) crowdSlotOf.resize(bodies.size(), -1);
+    auto slot = [&](int body) {
+        int& s = crowdSlotOf[static_cast<size_t>(body)];
+        if (s < 0) {
+            const BodyRec& r = bodies[static_cast<size_t>(body)];
+            const btVector3& p = r.body->getWorldTransform().getOrigin();
+            const int frozen = r.rb->constraints();
+            s = static_cast<int>(crowd.size());
+            crowd.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius,
+                             (frozen & FreezePositionX) ? 0.0f : r.invMass, (frozen & FreezePositionZ) ? 0.0f : r.invMass,
+                             body, p.x(), p.z(), 0, 0});
+        }
+        return s;
+    };
+    for (const auto& [ia, ib] : crowdPairs) {
+        const int a = slot(ia), b = slot(ib);
+        const CrowdBody& ca = crowd[static_cast<size_t>(a)];
+        const CrowdBody& cb = crowd[static_cast<size_t>(b)];
+        if (ca.top <= cb.bottom || cb.top <= ca.bottom) continue;  // one above the other
+        crowdLinks.push_back({a, b, ca.radius + cb.radius, 0.0f});
+    }
+    // The solids around each body. Nothing to look for in a world without
+    // static or kinematic solids.
+    crowdSolidLayers = 0;
+    for (int l = 0; l < 32; ++l)
+        if (trees[static_cast<size_t>(TreeIndex(l, false, false))].m_root) crowdSolidLayers |= 1u << l;
+    const bool anySolids = crowdSolidLayers || !kinematicSolids.empty();
+    if (anySolids) {
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            CrowdBody& c = crowd[i];
+            const float reach = c.radius + kSolidSearch;
+            c.firstPlane = static_cast<int>(crowdPlanes.size());
+            if (!SolidLimits(c, c.x - reach, c.x + reach, c.z - reach, c.z + reach, crowdPlanes))
+                c.invMassX = c.invMassZ = 0;  // could not tell where the solid is: stay put
+            c.planes = static_cast<int>(crowdPlanes.size()) - c.firstPlane;
+            if (c.planes) crowdLimited.push_back(static_cast<int>(i));
+        }
+    }
+    // Bodies free along both axes share a push by their inverse masses; a frozen
+    // axis (invMassSum left 0) takes the per-axis form.
+    for (CrowdLink& l : crowdLinks) {
+        const CrowdBody& a = crowd[static_cast<size_t>(l.a)];
+        const CrowdBody& b = crowd[static_cast<size_t>(l.b)];
+        if (a.invMassX == a.invMassZ && b.invMassX == b.invMassZ) l.invMassSum = a.invMassX + b.invMassX;
+    }
+    for (int pass = 0; pass < kCrowdPasses; ++pass) {
+        for (const CrowdLink& l : crowdLinks) {
+            CrowdBody& a = crowd[static_cast<size_t>(l.a)];
+            CrowdBody& b = crowd[static_cast<size_t>(l.b)];
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float d2 = dx * dx + dz * dz;
+            if (d2 >= l.reach * l.reach) continue;
+            const float d = std::sqrt(d2);
+            float nx, nz;
+            if (d > 1e-6f) {
+                nx = dx / d;
+                nz = dz / d;
+            } else {
+                // Exactly on top of each other: part them along a direction that
+                // depends only on the pair, so runs stay reproducible.
+                const float angle = static_cast<float>(a.body * 7919 + b.body) * 2.39996f;
+                nx = std::cos(angle);
+                nz = std::sin(angle);
+            }
+            // Shared by inverse mass along the normal, axis by axis.
+            const float w = l.invMassSum > 0 ? l.invMassSum
+                                             : (a.invMassX + b.invMassX) * nx * nx + (a.invMassZ + b.invMassZ) * nz * nz;
+            if (w < 1e-12f) continue;  // neither can move this way
+            const float push = (l.reach - d) / w;
+            a.x -= nx * push * a.invMassX;
+            a.z -= nz * push * a.invMassZ;
+            b.x += nx * push * b.invMassX;
+            b.z += nz * push * b.invMassZ;
+        }
+        for (int i : crowdLimited) {
+            CrowdBody& c = crowd[static_cast<size_t>(i)];
+            for (int k = 0; k < c.planes; ++k) Project(c, crowdPlanes[static_cast<size_t>(c.firstPlane + k)]);
+        }
+    }
+    // Keep every move on the right side of its solids. A body moved beyond the
+    // search looks again along the whole move.
+    if (anySolids) {
+        for (CrowdBody& c : crowd) {
+            const float dx = c.x - c.x0, dz = c.z - c.z0;
+            if (dx == 0 && dz == 0) continue;
+            if (std::abs(dx) <= kSolidSearch && std::abs(dz) <= kSolidSearch) {
+                if (c.planes) Clamp(c, &crowdPlanes[static_cast<size_t>(c.firstPlane)], c.planes);
+                continue;
+            }
+            crowdPlaneScratch.clear();
+            const float r = c.radius;
+            const bool ok = SolidLimits(c, std::min(c.x0, c.x) - r, std::max(c.x0, c.x) + r, std::min(c.z0, c.z) - r,
+                                        std::max(c.z0, c.z) + r, crowdPlaneScratch);
+            if (!ok) {
+                c.x = c.x0;
+                c.z = c.z0;
+            } else if (!crowdPlaneScratch.empty()) {
+                Clamp(c, crowdPlaneScratch.data(), static_cast<int>(crowdPlaneScratch.size()));
+            }
+        }
+    }
+    // Pairs left touching (within the slop) are this step's crowd contacts.
+    for (const CrowdLink& l : crowdLinks) {
+        const CrowdBody& a = crowd[static_cast<size_t>(l.a)];
+        const CrowdBody& b = crowd[static_cast<size_t>(l.b)];
+        const float dx = b.x - a.x, dz = b.z - a.z, reach = l.reach + kCrowdTouchSlop;
+        if (dx * dx + dz * dz <= reach * reach) crowdTouching.push_back(l);
+    }
+    for (const CrowdBody& c : crowd) {
+        crowdSlotOf[static_cast<size_t>(c.body)] = -1;
+        BodyRec& r = bodies[static_cast<size_t>(c.body)];
+        btTransform& t = r.body->getWorldTransform();
+        if (t.getOrigin().x() == c.x && t.getOrigin().z() == c.z) continue;
+        t.getOrigin().setX(c.x);
+        t.getOrigin().setZ(c.z);
+        r.body->setInterpolationWorldTransform(t);
+        r.body->activate(true);
+        r.moved = true;
+    }
+}
+
+}  // namespace ink
