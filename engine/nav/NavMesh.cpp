@@ -36,6 +36,11 @@ double NavMesh::lastBuildMilliseconds() {
     return n ? n->lastBuildMilliseconds() : 0;
 }
 
+bool NavMesh::lastBuildReused() {
+    NavigationSystem* n = NavigationSystem::Current();
+    return n && n->lastBuildReused();
+}
+
 bool NavMesh::SamplePosition(const Vec3& p, float maxDistance, Vec3& out) {
     NavigationSystem* n = NavigationSystem::Current();
     return n && n->SamplePosition(p, maxDistance, out);

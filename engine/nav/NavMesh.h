@@ -9,8 +9,10 @@
 // they are; spheres and capsules by the box around them.
 //
 // When: call Build() once a level's layout has been instantiated (and again
-// after the static geometry changes). An agent that needs a path while no mesh
-// exists builds one itself, logging that it did.
+// after the static geometry changes). A build from exactly the geometry and
+// settings of a mesh built before (the same layout in the same environment)
+// reuses that mesh instead of running Recast again. An agent that needs a path
+// while no mesh exists builds one itself, logging that it did.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,6 +29,7 @@ struct NavMeshBuildSettings {
     float agentMaxClimb = 0.3f;  // highest step an agent walks up
     float agentMaxSlope = 45;    // degrees
     int layerMask = -1;          // layers whose colliders are geometry
+    friend bool operator==(const NavMeshBuildSettings&, const NavMeshBuildSettings&) = default;
 };
 
 class NavMesh {
@@ -38,8 +41,10 @@ public:
     static bool Build(const std::vector<GameObject*>& roots, const NavMeshBuildSettings& settings = {});
     static void Clear();
     static bool HasMesh();
-    // Milliseconds the last build took.
+    // Milliseconds the last build took, and whether it reused a mesh. For
+    // benchmarks: no log line carries the time.
     static double lastBuildMilliseconds();
+    static bool lastBuildReused();
 
     // The point of the mesh nearest to `p` within `maxDistance` (horizontally;
     // vertically within the agent's height), or false.

@@ -59,6 +59,22 @@ void Collect(const Transform& t, NavGeometry& g, int layerMask, std::vector<Coll
     for (Transform* child : t.children()) Collect(*child, g, layerMask, scratch);
 }
 
+// FNV-1a over the geometry's and the settings' bytes: tells meshes apart
+// cheaply before the exact comparison.
+uint64_t Fingerprint(const NavGeometry& g, const NavMeshBuildSettings& s) {
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(g.verts.data(), g.verts.size() * sizeof(float));
+    mix(g.tris.data(), g.tris.size() * sizeof(int));
+    const float fields[] = {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope};
+    mix(fields, sizeof fields);
+    mix(&s.layerMask, sizeof s.layerMask);
+    return h;
+}
+
 }  // namespace
 
 NavigationSystem::NavigationSystem() = default;
@@ -82,16 +98,31 @@ bool NavigationSystem::Build(const std::vector<GameObject*>* roots, const NavMes
     } else {
         for (Transform* r : World::Current().roots()) Collect(*r, geometry, settings.layerMask, scratch);
     }
-    auto mesh = BuildNavMesh(geometry, settings);
-    lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!mesh) return false;
-    mesh_ = std::move(mesh);
+    const uint64_t fingerprint = Fingerprint(geometry, settings);
+    auto cached = std::find_if(cache_.begin(), cache_.end(), [&](const CachedMesh& c) {
+        return c.fingerprint == fingerprint && c.settings == settings && c.geometry == geometry;
+    });
+    lastReused_ = cached != cache_.end();
+    if (lastReused_) {
+        std::rotate(cached, cached + 1, cache_.end());  // now the most recently used
+        mesh_ = cache_.back().mesh;
+    } else {
+        std::shared_ptr<NavMeshData> mesh = BuildNavMesh(geometry, settings);
+        if (!mesh) {
+            lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            return false;
+        }
+        mesh_ = mesh;
+        if (cache_.size() >= kCachedMeshes) cache_.erase(cache_.begin());
+        cache_.push_back({fingerprint, std::move(geometry), settings, std::move(mesh)});
+    }
     settings_ = settings;
     // Paths planned on the old mesh name polygons that no longer exist.
     for (NavMeshAgent* a : agents_)
         if (a->hasPath_) a->Plan(*this, a->transform().position());
-    Log::Info("Navigation mesh built: " + std::to_string(mesh_->polygons) + " polygons in " +
-              std::to_string(static_cast<int>(lastBuildMs_ + 0.5)) + " ms");
+    lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    Log::Info(std::string(lastReused_ ? "Navigation mesh reused: " : "Navigation mesh built: ") +
+              std::to_string(mesh_->polygons) + " polygons");
     return true;
 }
 

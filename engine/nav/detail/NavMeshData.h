@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/detail/NavGeometry.h"
 
 namespace ink {
 
@@ -21,12 +22,6 @@ struct NavMeshData {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     dtQueryFilter filter;
     int polygons = 0;
-};
-
-// Triangle soup of the scene's static geometry (outward faces).
-struct NavGeometry {
-    std::vector<float> verts;  // x, y, z
-    std::vector<int> tris;     // three vertex indices each
 };
 
 // Runs Recast over the geometry and makes a Detour mesh of it; nullptr (logged)

@@ -130,6 +130,50 @@ TEST_F(Navigation, ASoldierWithABodyRobsAHouseBehindTheWall) {
     EXPECT_LT(glm::length(Vec3(p.x - door.x, 0, p.z - door.z)), 0.5f) << "within the rob distance";
 }
 
+TEST_F(Navigation, ABuildFromGeometryBuiltBeforeReusesThatMesh) {
+    // As level loads do: the same layout again, another one, then the first.
+    Level();
+    auto path = [](std::vector<Vec3>& corners) {
+        return NavMesh::CalculatePath(Vec3(0, 0, -5), Vec3(0, 0, 5), corners);
+    };
+    LogCapture logs;
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_FALSE(NavMesh::lastBuildReused());
+    std::vector<Vec3> first, again;
+    ASSERT_TRUE(path(first));
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_TRUE(NavMesh::lastBuildReused());
+    ASSERT_TRUE(path(again));
+    EXPECT_EQ(again, first);
+
+    wall->transform().SetPosition(Vec3(6, 1, 0));  // another layout: the wall moved aside
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_FALSE(NavMesh::lastBuildReused()) << "different geometry is built anew";
+    std::vector<Vec3> moved;
+    ASSERT_TRUE(path(moved));
+    EXPECT_NE(moved, first);
+
+    NavMeshBuildSettings coarse;
+    coarse.cellSize = 0.5f;
+    ASSERT_TRUE(NavMesh::Build(coarse));
+    EXPECT_FALSE(NavMesh::lastBuildReused()) << "different settings are built anew";
+
+    wall->transform().SetPosition(Vec3(0, 1, 0));
+    NavMesh::Clear();
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_TRUE(NavMesh::lastBuildReused()) << "the first layout's mesh is still kept";
+    ASSERT_TRUE(path(again));
+    EXPECT_EQ(again, first);
+
+    // No timing in the log: two runs of the same game log the same lines.
+    std::vector<std::string> texts;
+    for (const auto& l : logs.lines()) texts.push_back(l.text);
+    ASSERT_EQ(texts.size(), 5u);
+    for (const std::string& t : texts) EXPECT_EQ(t.find(" ms"), std::string::npos) << t;
+    EXPECT_EQ(texts[0].rfind("Navigation mesh built: ", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[1].rfind("Navigation mesh reused: ", 0), 0u) << texts[1];
+}
+
 TEST_F(Navigation, BuildingWithoutGeometryFailsWithAMessage) {
     LogCapture logs;
     EXPECT_FALSE(NavMesh::Build());
