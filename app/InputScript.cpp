@@ -53,7 +53,7 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
         };
         if (!j.is_object()) return fail("is not an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"frame", "time", "do", "screen", "world", "button"};
+            static const char* known[] = {"frame", "time", "do", "screen", "world", "button", "window"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
                 return fail("unknown field \"" + OneLine(it.key()) + "\"");
         }
@@ -71,22 +71,30 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
             s.time = j["time"].get<double>();
         }
         if (!j.contains("do") || !j["do"].is_string())
-            return fail("field \"do\": expected \"down\", \"move\", \"up\", \"tap\" or \"click\"");
+            return fail("field \"do\": expected \"down\", \"move\", \"up\", \"tap\", \"click\" or \"open\"");
         std::string action = j["do"].get<std::string>();
         if (action == "down") s.action = InputStep::Action::Down;
         else if (action == "move") s.action = InputStep::Action::Move;
         else if (action == "up") s.action = InputStep::Action::Up;
         else if (action == "tap") s.action = InputStep::Action::Tap;
         else if (action == "click") s.action = InputStep::Action::Click;
+        else if (action == "open") s.action = InputStep::Action::Open;
         else return fail("field \"do\": unknown action \"" + OneLine(action) + "\"");
 
-        if (s.action == InputStep::Action::Click) {
+        if (s.action == InputStep::Action::Open) {
+            if (!j.contains("window") || !j["window"].is_string() || j["window"].get<std::string>().empty())
+                return fail("field \"window\": expected a window class name such as \"ShopWindow\"");
+            s.window = j["window"].get<std::string>();
+            if (j.contains("screen") || j.contains("world") || j.contains("button"))
+                return fail("an open names a window, not a point or a button");
+        } else if (s.action == InputStep::Action::Click) {
             if (!j.contains("button") || !j["button"].is_string())
                 return fail("field \"button\": expected \"WindowName/path/to/button\"");
             s.button = j["button"].get<std::string>();
             if (s.button.find('/') == std::string::npos || s.button.front() == '/' || s.button.back() == '/')
                 return fail("field \"button\": expected \"WindowName/path/to/button\"");
             if (j.contains("screen") || j.contains("world")) return fail("a click names a button, not a point");
+            if (j.contains("window")) return fail("field \"window\" belongs to an open");
         } else {
             bool hasScreen = j.contains("screen"), hasWorld = j.contains("world");
             if (hasScreen == hasWorld) return fail("needs exactly one of \"screen\" and \"world\"");
@@ -100,6 +108,7 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
                 s.world = ink::Vec3(v[0], v[1], v[2]);
             }
             if (j.contains("button")) return fail("field \"button\" belongs to a click");
+            if (j.contains("window")) return fail("field \"window\" belongs to an open");
         }
         steps_.push_back(std::move(s));
     }
@@ -161,6 +170,12 @@ void InputScript::ApplyDue(int64_t frameIndex, double runTime) {
 
 void InputScript::Apply(const InputStep& s) {
     using ink::Input;
+    if (s.action == InputStep::Action::Open) {
+        std::string error;
+        if (!Platform::OpenWindow(s.window, error))
+            ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+        return;
+    }
     if (s.action == InputStep::Action::Click) {
         std::string error;
         if (!Platform::ClickButton(s.button, error))
@@ -185,7 +200,8 @@ void InputScript::Apply(const InputStep& s) {
             Input::Queue(Input::EventKind::Down, p);
             Input::Queue(Input::EventKind::Up, p);
             break;
-        case InputStep::Action::Click: break;
+        case InputStep::Action::Click:
+        case InputStep::Action::Open: break;
     }
 }
 

@@ -8,7 +8,9 @@
 // paused), the step taking effect on the first frame that reaches it. "do" is
 // "down", "move", "up", "tap" (down and up in one frame) at "screen" (pixels of a
 // 540x960 screen, origin bottom-left) or "world" (projected through the main
-// camera when the step runs), or "click" on a button by "WindowName/path/to/button".
+// camera when the step runs), or "click" on a button by "WindowName/path/to/button",
+// or "open" with "window": a window class name, opened through the window manager
+//   {"frame": 20, "do": "open", "window": "ShopWindow"}
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@
 namespace inkapp {
 
 struct InputStep {
-    enum class Action { Down, Move, Up, Tap, Click };
+    enum class Action { Down, Move, Up, Tap, Click, Open };
     int index = 0;  // position in the script, from 1, for messages
     std::optional<int64_t> frame;
     std::optional<double> time;
@@ -29,6 +31,7 @@ struct InputStep {
     std::optional<ink::Vec2> screen;
     std::optional<ink::Vec3> world;
     std::string button;
+    std::string window;  // "open"
 };
 
 class InputScript {

@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "app/OneLine.h"
+
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/nav/NavComponents.h"
@@ -13,7 +15,9 @@
 #include "src/game/level/CameraMovement.h"
 #include "src/game/opposition/AnimCallBack1.h"
 #include "src/support/SupportComponents.h"
+#include "src/ui/BaseWindow.h"
 #include "src/ui/WindowComponents.h"
+#include "src/ui/WindowMgr.h"
 
 namespace inkapp {
 
@@ -45,6 +49,16 @@ bool Platform::WorldToScreen(const ink::Vec3& world, ink::Vec2& screen, std::str
         return false;
     }
     screen = {s.x, s.y};
+    return true;
+}
+
+bool Platform::OpenWindow(const std::string& name, std::string& error) {
+    // The manager logs why a window cannot be had; the step says which it was.
+    if (!WindowMgr::Instance().GetWindow(name)) {
+        error = "no window \"" + OneLine(name) + "\" to open (ui/Win_" + OneLine(name) + ")";
+        return false;
+    }
+    WindowMgr::Instance().OpenWindow(name);
     return true;
 }
 

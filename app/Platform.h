@@ -16,6 +16,9 @@ public:
     // Clicks the button at "WindowName/path/to/button" (the window object is
     // "Win_" + WindowName). False, with a reason, when there is no such live button.
     static bool ClickButton(const std::string& path, std::string& error);
+    // Opens the window of that class through the window manager. False, with a
+    // reason, when it cannot be had (no such layout, or no window class on it).
+    static bool OpenWindow(const std::string& name, std::string& error);
 };
 
 }  // namespace inkapp

@@ -9,4 +9,9 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/windows/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/BattleWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/GameOverWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/ShopSignList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/ShopItemView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/ShopWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/SignDayView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/SignWindow.cpp
 )

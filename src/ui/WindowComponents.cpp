@@ -11,6 +11,8 @@
 #include "src/ui/windows/MainWindow.h"
 #include "src/ui/windows/PauseWindow.h"
 #include "src/ui/windows/SettingWindow.h"
+#include "src/ui/windows/ShopWindow.h"
+#include "src/ui/windows/SignWindow.h"
 
 namespace {
 template <class T>
@@ -28,6 +30,8 @@ void RegisterWindowComponents() {
     Register<GameOverWindow>();
     Register<SettingWindow>();
     Register<PauseWindow>();
+    Register<ShopWindow>();
+    Register<SignWindow>();
 }
 
 void InstallStateWindows() {

@@ -166,54 +166,69 @@ def popup(cls, title, rows, group=0):
         node("Panel", rect((0.5, 0.5), (900, 600)), [image("panel_wide", PAPER)], children)])
 
 
-def close_button():
-    # At the top-right corner of a 900 x 1040 panel centred on the screen.
-    return node("btnClose", rect((0.5, 0.5), (120, 120), (460, 530), (1, 1)),
+def close_button(panel_size):
+    # Just beyond the top-right corner of the panel centred on the screen.
+    w, h = panel_size
+    return node("btnClose", rect((0.5, 0.5), (120, 120), (w / 2 + 10, h / 2 + 10), (1, 1)),
                 [image("button_small", ENEMY), comp("Button", pressedScale=0.9)],
                 [label("txtClose", "X", 64, stretch((0, 8, 0, 0)))])
 
 
+def hint(s, bottom):
+    return label("txtHint", s, 36, rect((0.5, 0), (860, 60), (0, bottom), (0.5, 0)), color=[0.35, 0.38, 0.5, 1],
+                 outline=False)
+
+
+SHOP_PANEL = (960, 1400)
+SIGN_PANEL = (960, 900)
+
+
 def shop_window():
-    item = node("item", rect((0, 1), (250, 280), (30, -30), (0, 1)), [image("card", WHITE), comp("Button")], [
-        node("imgIcon", rect((0.5, 1), (130, 130), (0, -20), (0.5, 1)), [image("icon_soldier", raycast=False)]),
-        label("txtDesc", "", 32, rect((0.5, 0), (230, 70), (0, 62), (0.5, 0)), color=INK, outline=False),
-        label("txtProgress", "", 30, rect((0.5, 0), (230, 50), (0, 14), (0.5, 0)), color=INK, outline=False),
-        node("imgLock", rect((1, 1), (64, 64), (-10, -10), (1, 1)), [image("icon_lock", raycast=False)]),
-        node("imgInUse", rect((1, 1), (64, 64), (-10, -10), (1, 1)), [image("icon_check", raycast=False)],
+    # A card is 270 x 340; the window lays the copies out three to a row with the
+    # template's left offset (30) as the gap, the first row where the template is.
+    item = node("item", rect((0, 1), (270, 340), (30, -20), (0, 1)), [image("card", WHITE), comp("Button", pressedScale=0.96)], [
+        node("imgIcon", rect((0.5, 1), (170, 170), (0, -22), (0.5, 1)), [image("icon_soldier", raycast=False)]),
+        label("txtDesc", "", 32, rect((0.5, 0), (256, 56), (0, 84), (0.5, 0)), color=INK, outline=False),
+        label("txtProgress", "", 34, rect((0.5, 0), (256, 52), (0, 26), (0.5, 0)), color=INK, outline=False),
+        node("imgLock", rect((1, 1), (64, 64), (-12, -12), (1, 1)), [image("icon_lock", raycast=False)]),
+        node("imgInUse", rect((1, 1), (68, 68), (-10, -10), (1, 1)), [image("icon_check", raycast=False)],
              active=False),
     ], active=False)
     # "btnClose" and "Panel/items" are looked up from the window root.
     return window_root("ShopWindow", info("Modal", "ScaleAndAlpha", "ScaleAndAlpha", 0.25, mask=True, group=2), [
-        node("Panel", rect((0.5, 0.5), (900, 1040)), [image("panel", PAPER)], [
+        node("Panel", rect((0.5, 0.5), SHOP_PANEL), [image("panel", PAPER)], [
             label("txtTitle", "SHOP", 84, rect((0.5, 1), (800, 130), (0, -30), (0.5, 1)), color=NAVY, outline=False),
-            node("items", rect((0.5, 1), (840, 860), (0, -150), (0.5, 1)), children=[item]),
+            node("items", rect((0.5, 1), (900, 1100), (0, -160), (0.5, 1)), children=[item]),
+            hint("Tap an ink to use it, a locked one to unlock it", 36),
         ]),
-        close_button(),
+        close_button(SHOP_PANEL),
     ])
 
 
 def sign_window():
-    day = node("dayPrefab", rect((0, 1), (250, 280), (30, -30), (0, 1)), [image("card", WHITE)], [
-        label("txtDay", "Day 1", 44, rect((0.5, 1), (230, 70), (0, -12), (0.5, 1)), color=NAVY, outline=False),
-        node("icon", rect((0.5, 0.5), (110, 110), (0, 10)), [image("icon_coin", raycast=False)]),
-        label("txtReward", "0", 44, rect((0.5, 0), (230, 60), (0, 56), (0.5, 0)), color=INK, outline=False),
-        node("imgGet", rect((0.5, 0.5), (120, 120), (0, 10)), [image("icon_check", raycast=False)], active=False),
-        node("btnCanGet", rect((0.5, 0), (200, 64), (0, 8), (0.5, 0)),
+    # A day is 200 x 300, four to a row with a gap of 20.
+    day = node("dayPrefab", rect((0, 1), (200, 300), (20, -10), (0, 1)), [image("card", WHITE)], [
+        label("txtDay", "Day 1", 40, rect((0.5, 1), (190, 60), (0, -14), (0.5, 1)), color=NAVY, outline=False),
+        node("icon", rect((0.5, 0.5), (100, 100), (0, 32)), [image("icon_coin", raycast=False)]),
+        label("txtReward", "0", 42, rect((0.5, 0), (190, 54), (0, 82), (0.5, 0)), color=INK, outline=False),
+        node("imgGet", rect((0.5, 0.5), (110, 110), (0, 32)), [image("icon_check", raycast=False)], active=False),
+        node("btnCanGet", rect((0.5, 0), (170, 64), (0, 14), (0.5, 0)),
              [image("button_small", GREEN), comp("Button", pressedScale=0.92)],
              [label("txtGet", "GET", 40, stretch((0, 6, 0, 0)))], active=False),
-        node("btnLock", rect((0.5, 0), (200, 64), (0, 8), (0.5, 0)),
+        node("btnLock", rect((0.5, 0), (170, 64), (0, 14), (0.5, 0)),
              [image("button_small", [0.6, 0.62, 0.7, 1]), comp("Button")],
              [node("icon", rect((0.5, 0.5), (52, 52), (0, 4)), [image("icon_lock", raycast=False)])], active=False),
     ], active=False)
     # "btnClose" and "panelDay" are looked up from the window root; the panel
     # behind them is only a picture.
     return window_root("SignWindow", info("Modal", "ScaleAndAlpha", "ScaleAndAlpha", 0.25, mask=True, group=2), [
-        node("Panel", rect((0.5, 0.5), (900, 1040)), [image("panel", PAPER)], [
+        node("Panel", rect((0.5, 0.5), SIGN_PANEL), [image("panel", PAPER)], [
             label("txtTitle", "DAILY REWARD", 76, rect((0.5, 1), (800, 130), (0, -30), (0.5, 1)), color=NAVY,
                   outline=False),
+            hint("One reward a day: come back tomorrow", 30),
         ]),
-        node("panelDay", rect((0.5, 0.5), (840, 860), (0, -60)), children=[day]),
-        close_button(),
+        node("panelDay", rect((0.5, 0.5), (900, 640), (0, -40)), children=[day]),
+        close_button(SIGN_PANEL),
     ])
 
 

@@ -29,6 +29,11 @@ TEST(InputScript, MalformedStepsAreRefusedNamingTheStepAndField) {
         {R"([{"frame": 1, "do": "click", "button": "MainWindow"}])",
          "step 1: field \"button\": expected \"WindowName/path/to/button\""},
         {R"([{"frame": 1, "do": "tap", "screen": [1, 2], "speed": 3}])", "step 1: unknown field \"speed\""},
+        {R"([{"frame": 1, "do": "open"}])", "step 1: field \"window\": expected a window class name such as \"ShopWindow\""},
+        {R"([{"frame": 1, "do": "open", "window": "ShopWindow", "screen": [1, 2]}])",
+         "step 1: an open names a window, not a point or a button"},
+        {R"([{"frame": 1, "do": "tap", "screen": [1, 2], "window": "ShopWindow"}])",
+         "step 1: field \"window\" belongs to an open"},
     };
     for (const Case& c : cases) {
         inkapp::InputScript s;
