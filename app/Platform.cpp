@@ -1,7 +1,6 @@
 #include "app/Platform.h"
 
 #include "app/OneLine.h"
-
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/nav/NavComponents.h"
