@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include <SDL.h>
 #include <stb/stb_image.h>
@@ -242,9 +243,15 @@ unsigned GLDevice::TextureFor(const Sprite* sprite, bool repeat) {
         Log::Error("Cannot read texture " + sprite->file() + ": " + error);
     } else {
         int w = 0, h = 0, comp = 0;
-        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &w, &h, &comp, 4);
-        if (!pixels) {
+        const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+        const int size = static_cast<int>(std::min<size_t>(bytes.size(), std::numeric_limits<int>::max()));
+        // The file may have changed since it was loaded as a sprite: check its size again before decoding.
+        stbi_uc* pixels = nullptr;
+        if (stbi_info_from_memory(data, size, &w, &h, &comp) &&
+            (w > Resources::kMaxTextureSide || h > Resources::kMaxTextureSide)) {
+            Log::Warning("Texture " + sprite->file() + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                         ", larger than a texture may be; not loaded");
+        } else if (!(pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4))) {
             Log::Error("Cannot decode texture " + sprite->file() + ": " + stbi_failure_reason());
         } else {
             t.id = UploadTexture(pixels, w, h, repeat, true);

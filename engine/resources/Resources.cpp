@@ -159,6 +159,12 @@ std::shared_ptr<Resource> Resources::LoadAny(std::string_view pathView) {
                 Log::Error("Failed to read image " + candidate.string() + ": " + stbi_failure_reason());
                 break;
             }
+            if (w > kMaxTextureSide || h > kMaxTextureSide) {
+                Log::Warning("Image " + candidate.string() + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                             ", larger than the " + std::to_string(kMaxTextureSide) + "x" +
+                             std::to_string(kMaxTextureSide) + " a texture may have; not loaded");
+                break;
+            }
             auto sp = std::make_shared<Sprite>();
             sp->width = w;
             sp->height = h;

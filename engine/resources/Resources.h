@@ -19,6 +19,10 @@ class Transform;
 
 class Resources {
 public:
+    // A picture wider or taller than this is refused with a warning: decoded it
+    // would take width x height x 4 bytes (16384 x 16384 is 1 GB).
+    static constexpr int kMaxTextureSide = 8192;
+
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& root();
 

@@ -82,6 +82,18 @@ TEST_F(ResourcesTest, AnyJsonFailureIsMalformedJsonWithThePathAndNoQuotedInput) 
     }
 }
 
+// Only the picture's header is read to refuse it: decoded, 16384 x 16384 is 1 GB.
+TEST_F(ResourcesTest, APictureLargerThan8192SquareIsRefusedWithAWarning) {
+    LogCapture logs;
+    EXPECT_EQ(Resources::Load<Sprite>("Textures/TooLarge"), nullptr);
+    ASSERT_EQ(logs.Count(LogLevel::Warning), 1);
+    EXPECT_NE(logs.lines()[0].text.find("TooLarge.png is 16384x16384"), std::string::npos) << logs.lines()[0].text;
+    auto largest = Resources::Load<Sprite>("Textures/Largest");
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(largest->width, 8192);
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 1);
+}
+
 TEST_F(ResourcesTest, BadFieldsAndUnknownComponentsAreReportedWithTheTemplate) {
     LogCapture logs;
     auto prefab = Resources::Load<Prefab>("Prefab/BadField");

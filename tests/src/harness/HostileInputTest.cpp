@@ -139,7 +139,7 @@ TEST_F(HostileInput, SettingsSecretsReachNoOutput) {
     const fs::path assets = dir / "assets";
     fs::copy(INK_TEST_ASSETS, assets, fs::copy_options::recursive);
     const std::vector<std::string> settings = {
-        "{\"analyticsServiceAndroidSecretKey\": \"" + secret + "\" \"oops\": 1}",
+        "{\"analyticsServiceAndroidSecretKey\": \"" + secret + "\" oops}",
         "{\"analyticsServiceAndroidSecretKey\": \"" + secret + "\n\"}",
         "{\"analyticsServiceAndroidGameKey\": 5, \"analyticsServiceAndroidSecretKey\": \"" + secret + "\"}",
         "{\"analyticsServiceAndroidSecretKey\": \"" + secret + "\", \"analyticsServiceIosSecretKey\": \"" + secret +
