@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+
 namespace ink {
 namespace {
 
@@ -39,16 +41,100 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
 
 }  // namespace
 
+bool KeyValueDb::PrepareStatements(std::string& error) {
+    int rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        error = std::string("create table: ") + sqlite3_errmsg(db_);
+        lastCode_ = rc;
+        return false;
+    }
+    // A "kv" table with the right columns but other constraints (no unique key
+    // for the upsert) fails here with a plain SQL error: not ours either.
+    auto prepare = [&](const char* sql, sqlite3_stmt*& out) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
+        return rc == SQLITE_OK;
+    };
+    if (!prepare("SELECT value FROM kv WHERE key = ?1", get_) ||
+        !prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                 set_) ||
+        !prepare("SELECT 1 FROM kv WHERE key = ?1", has_) || !prepare("DELETE FROM kv WHERE key = ?1", delete_) ||
+        !prepare("DELETE FROM kv", deleteAll_)) {
+        error = std::string("prepare: ") + sqlite3_errmsg(db_);
+        lastCode_ = rc;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// The checks only read, so a file that fails them is set aside byte for byte.
+// The store is a few hundred rows at most, so a full page check at start-up is
+// cheap and catches a damaged file before the game reads from it; the first read
+// of a file that is not a database fails here too. Returns the SQLite code (a
+// failed check is SQLITE_CORRUPT) with `error` set.
+int CheckFile(sqlite3* db, std::string& error) {
+    std::string check;
+    int rc = QueryText(db, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) {
+        error = std::string("integrity check: ") + sqlite3_errmsg(db);
+        return rc;
+    }
+    if (check != "ok") {
+        std::string oneLine;
+        for (char c : check) oneLine += c == '\n' ? std::string("; ") : std::string(1, c);
+        error = "integrity check: " + oneLine;
+        return SQLITE_CORRUPT;
+    }
+    // A database whose "kv" table has other columns is not ours.
+    std::string columns;
+    if ((rc = QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('kv')", columns)) != SQLITE_OK) {
+        error = std::string("schema check: ") + sqlite3_errmsg(db);
+        return rc;
+    }
+    if (!columns.empty() && columns != "key,value") {
+        error = "its kv table has the columns (" + columns + "), not (key,value)";
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
+}
+
+// "file:" + the path with every byte but unreserved ones and '/' percent-encoded,
+// so that no character of a folder name is taken as URI syntax.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+bool IsUnwritableCode(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+           primary == SQLITE_IOERR || primary == SQLITE_PERM;
+}
+}  // namespace
+
 std::unique_ptr<KeyValueDb> KeyValueDb::Open(const std::string& file, OpenFailure& failure, std::string& error) {
     failure = OpenFailure::None;
     error.clear();
     std::unique_ptr<KeyValueDb> kv(new KeyValueDb());
+    const bool memory = file == ":memory:";
     auto fail = [&](OpenFailure kind, std::string what) {
         failure = kind;
         error = std::move(what);
         return nullptr;
     };
 
+    // The path is passed as it is (not as a URI: SQLITE_OPEN_URI is not given, and
+    // the caller passes absolute paths, which never begin with "file:").
     int rc = sqlite3_open_v2(file.c_str(), &kv->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = kv->db_ ? sqlite3_errmsg(kv->db_) : sqlite3_errstr(rc);
@@ -57,56 +143,92 @@ std::unique_ptr<KeyValueDb> KeyValueDb::Open(const std::string& file, OpenFailur
     sqlite3_extended_result_codes(kv->db_, 1);
     sqlite3_busy_timeout(kv->db_, kBusyTimeoutMs);
 
+    // A file that can be read but not written: read-only file or folder (the
+    // switch to WAL needs the folder), or a disk that refuses the first write.
+    auto unwritable = [&](int code, std::string what) {
+        return fail(IsDamageCode(code) ? OpenFailure::Damaged : OpenFailure::ReadOnly, std::move(what));
+    };
     auto sqlFailure = [&](int code, const char* step) {
         std::string msg = std::string(step) + ": " + sqlite3_errmsg(kv->db_);
-        return fail(IsDamageCode(code) ? OpenFailure::Damaged : OpenFailure::Unavailable, msg);
+        if (IsDamageCode(code)) return fail(OpenFailure::Damaged, msg);
+        return fail(IsUnwritableCode(code) ? OpenFailure::ReadOnly : OpenFailure::Unavailable, msg);
     };
 
-    // The checks only read, so a file that fails them is set aside byte for byte.
-    // The store is a few hundred rows at most, so a full page check at start-up
-    // is cheap and catches a damaged file before the game reads from it; the
-    // first read of a file that is not a database fails here too.
-    std::string check;
-    if ((rc = QueryText(kv->db_, "PRAGMA quick_check", check)) != SQLITE_OK) return sqlFailure(rc, "integrity check");
-    if (check != "ok") {
-        std::string oneLine;
-        for (char c : check) oneLine += c == '\n' ? std::string("; ") : std::string(1, c);
-        return fail(OpenFailure::Damaged, "integrity check: " + oneLine);
+    if (!memory) {
+        std::string why;
+        if ((rc = CheckFile(kv->db_, why)) != SQLITE_OK) {
+            if (IsDamageCode(rc)) return fail(OpenFailure::Damaged, why);
+            return fail(IsUnwritableCode(rc) ? OpenFailure::ReadOnly : OpenFailure::Unavailable, why);
+        }
+        if (sqlite3_db_readonly(kv->db_, "main") == 1) return unwritable(SQLITE_READONLY, "the file is read-only");
+        // WAL with synchronous=NORMAL: a commit costs one write to the log, and a
+        // crash loses at most the commits of the last moments, never the file.
+        std::string mode;
+        if ((rc = QueryText(kv->db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
+            return sqlFailure(rc, "journal mode");
+        if (mode != "wal")
+            return unwritable(SQLITE_READONLY, "the switch to write-ahead logging failed (journal mode \"" + mode +
+                                                   "\"; is the folder read-only?)");
+        if ((rc = sqlite3_exec(kv->db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return sqlFailure(rc, "synchronous mode");
     }
-    // A database whose "kv" table has other columns is not ours.
-    std::string columns;
-    if ((rc = QueryText(kv->db_, "SELECT group_concat(name, ',') FROM pragma_table_info('kv')", columns)) != SQLITE_OK)
-        return sqlFailure(rc, "schema check");
-    if (!columns.empty() && columns != "key,value")
-        return fail(OpenFailure::Damaged, "its kv table has the columns (" + columns + "), not (key,value)");
-
-    // WAL with synchronous=NORMAL: a commit costs one write to the log, and a
-    // crash loses at most the commits of the last moments, never the file.
-    std::string mode;
-    if ((rc = QueryText(kv->db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return sqlFailure(rc, "journal mode");
-    if ((rc = sqlite3_exec(kv->db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return sqlFailure(rc, "synchronous mode");
-
-    if ((rc = sqlite3_exec(kv->db_, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return sqlFailure(rc, "create table");
-
-    // A "kv" table with the right columns but other constraints (no unique key
-    // for the upsert) fails here with a plain SQL error: not ours either.
-    auto prepare = [&](const char* sql, sqlite3_stmt*& out) {
-        rc = sqlite3_prepare_v3(kv->db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr);
-        return rc == SQLITE_OK;
-    };
-    if (!prepare("SELECT value FROM kv WHERE key = ?1", kv->get_) ||
-        !prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                 kv->set_) ||
-        !prepare("SELECT 1 FROM kv WHERE key = ?1", kv->has_) || !prepare("DELETE FROM kv WHERE key = ?1", kv->delete_) ||
-        !prepare("DELETE FROM kv", kv->deleteAll_)) {
-        bool damaged = IsDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR;
-        return fail(damaged ? OpenFailure::Damaged : OpenFailure::Unavailable,
-                    std::string("prepare: ") + sqlite3_errmsg(kv->db_));
+    std::string why;
+    if (!kv->PrepareStatements(why)) {
+        int code = kv->lastCode_;
+        bool damaged = IsDamageCode(code) || (code & 0xff) == SQLITE_ERROR;
+        if (damaged) return fail(OpenFailure::Damaged, why);
+        return fail(IsUnwritableCode(code) ? OpenFailure::ReadOnly : OpenFailure::Unavailable, why);
     }
     return kv;
 }
+
+std::unique_ptr<KeyValueDb> KeyValueDb::FromBackup(sqlite3* source, std::string& error) {
+    OpenFailure failure;
+    std::unique_ptr<KeyValueDb> mem = Open(":memory:", failure, error);
+    if (!mem) return nullptr;
+    // The statements of the fresh copy are made again after the pages are replaced.
+    for (sqlite3_stmt** s : {&mem->get_, &mem->set_, &mem->has_, &mem->delete_, &mem->deleteAll_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(mem->db_, "main", source, "main");
+    if (!backup) {
+        error = std::string("copy: ") + sqlite3_errmsg(mem->db_);
+        return nullptr;
+    }
+    int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        error = std::string("copy: ") + sqlite3_errstr(rc);
+        return nullptr;
+    }
+    if (!mem->PrepareStatements(error)) return nullptr;
+    return mem;
+}
+
+std::unique_ptr<KeyValueDb> KeyValueDb::OpenCopy(const std::string& file, std::string& error) {
+    // Read-only first; a WAL file in a read-only folder without its shared-memory
+    // index can only be read as immutable (its log, if any, cannot be read then).
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            rc = CheckFile(db, error);
+        } else {
+            error = std::string("cannot open: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        }
+        std::unique_ptr<KeyValueDb> copy;
+        if (rc == SQLITE_OK) copy = FromBackup(db, error);
+        sqlite3_close(db);
+        if (copy) return copy;
+        if (IsDamageCode(rc)) return nullptr;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<KeyValueDb> KeyValueDb::CopyToMemory(std::string& error) { return FromBackup(db_, error); }
 
 KeyValueDb::~KeyValueDb() {
     for (sqlite3_stmt* s : {get_, set_, has_, delete_, deleteAll_}) sqlite3_finalize(s);
@@ -116,8 +238,11 @@ KeyValueDb::~KeyValueDb() {
 
 bool KeyValueDb::Fail(const char* what) {
     lastError_ = std::string(what) + ": " + sqlite3_errmsg(db_);
+    lastCode_ = sqlite3_extended_errcode(db_);
     return false;
 }
+
+bool KeyValueDb::lastFailureIsUnwritable() const { return IsUnwritableCode(lastCode_); }
 
 namespace {
 // Binds text of its exact length (keys and values may hold any bytes, quotes

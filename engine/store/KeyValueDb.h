@@ -22,13 +22,20 @@ public:
     // (not a database, corrupt pages, or someone else's tables): the caller may set
     // it aside. Unavailable means it could not be reached at all (no permission,
     // locked by another process, a directory in the way): it must be left alone.
-    enum class OpenFailure { None, Damaged, Unavailable };
+    // ReadOnly means it can be read but not written (a read-only file or folder,
+    // a full disk, a failed switch to WAL): OpenCopy can still read it.
+    enum class OpenFailure { None, Damaged, Unavailable, ReadOnly };
 
     // Opens `file` (created when missing), switches it to WAL with
     // synchronous=NORMAL, checks its integrity and makes the table. ":memory:"
     // opens a private in-memory database. Returns nullptr with `failure` and
     // `error` set when the file cannot serve as a store.
     static std::unique_ptr<KeyValueDb> Open(const std::string& file, OpenFailure& failure, std::string& error);
+    // An in-memory database holding a copy of `file`, which is only read (and
+    // checked as Open checks it). Nullptr with `error` when it cannot be read.
+    static std::unique_ptr<KeyValueDb> OpenCopy(const std::string& file, std::string& error);
+    // An in-memory copy of this database.
+    std::unique_ptr<KeyValueDb> CopyToMemory(std::string& error);
     ~KeyValueDb();
     KeyValueDb(const KeyValueDb&) = delete;
     KeyValueDb& operator=(const KeyValueDb&) = delete;
@@ -51,12 +58,17 @@ public:
     bool DeleteAll();
 
     const std::string& lastError() const { return lastError_; }
+    // Whether the last failure says the file cannot be written (read-only, disk
+    // full, I/O error), as opposed to a failure of the one call.
+    bool lastFailureIsUnwritable() const;
 
 private:
     KeyValueDb() = default;
     // Steps a bound write statement to completion and resets it.
     bool RunWrite(sqlite3_stmt* stmt, const char* what);
     bool Fail(const char* what);
+    bool PrepareStatements(std::string& error);
+    static std::unique_ptr<KeyValueDb> FromBackup(sqlite3* source, std::string& error);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -65,6 +77,7 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::string lastError_;
+    int lastCode_ = 0;
 };
 
 }  // namespace ink

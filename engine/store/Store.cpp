@@ -1,5 +1,10 @@
 #include "engine/store/Store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -22,8 +27,25 @@ constexpr const char* kMemory = ":memory:";
 
 struct StoreState {
     std::unique_ptr<KeyValueDb> db;
-    fs::path file;  // empty while in memory
+    fs::path file;      // empty while in memory
+    fs::path copyOf;    // the file an in-memory store was read from, for messages
+    int lockFd = -1;    // holds the data folder's game lock while a file is open
 };
+
+// One copy of the game writes a data folder at a time. The lock is an flock on
+// "store.db.lock" (released by the system when the process ends, however it
+// ends); a second copy reads the store but keeps nothing, instead of waiting on
+// SQLite's lock at every write.
+enum class LockResult { Taken, HeldByAnother, Unavailable };
+LockResult TakeLock(const fs::path& dir, int& fd) {
+    fd = ::open((dir / "store.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return LockResult::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Taken;
+    int err = errno;
+    ::close(fd);
+    fd = -1;
+    return err == EWOULDBLOCK ? LockResult::HeldByAnother : LockResult::Unavailable;
+}
 
 StoreState& State() {
     static StoreState s;
@@ -31,8 +53,10 @@ StoreState& State() {
 }
 
 std::string Where() {
-    const fs::path& f = State().file;
-    return f.empty() ? std::string("the in-memory store") : "the store " + f.string();
+    const StoreState& s = State();
+    if (!s.file.empty()) return "the store " + s.file.string();
+    if (!s.copyOf.empty()) return "the in-memory copy of " + s.copyOf.string();
+    return "the in-memory store";
 }
 
 // The database calls go through here; a missing in-memory database (which only
@@ -50,6 +74,39 @@ KeyValueDb* Db() {
 
 void Report(KeyValueDb& db, std::string_view key) {
     Log::Error("Store: " + db.lastError() + " (key \"" + std::string(key) + "\" in " + Where() + ")");
+}
+
+void ReleaseLock(StoreState& s) {
+    if (s.lockFd >= 0) ::close(s.lockFd);
+    s.lockFd = -1;
+}
+
+// Runs one write; when the file turns out to be unwritable (a full disk, a file
+// made read-only), the store goes on from an in-memory copy of the file, with one
+// warning, and the write is made there: the run stays consistent, nothing more is
+// kept.
+template <class WriteFn>
+void RunWrite(std::string_view key, WriteFn write) {
+    KeyValueDb* db = Db();
+    if (!db || write(*db)) return;
+    StoreState& s = State();
+    if (s.file.empty() || !db->lastFailureIsUnwritable()) {
+        Report(*db, key);
+        return;
+    }
+    std::string error;
+    std::unique_ptr<KeyValueDb> copy = db->CopyToMemory(error);
+    Log::Warning("Store: cannot write " + s.file.string() + " (" + db->lastError() +
+                 "); progress from now on will not be kept");
+    if (!copy) {
+        Log::Error("Store: cannot copy " + s.file.string() + " into memory: " + error);
+        return;
+    }
+    s.copyOf = s.file;
+    s.file.clear();
+    s.db = std::move(copy);
+    ReleaseLock(s);
+    if (!write(*s.db)) Report(*s.db, key);
 }
 
 std::string Timestamp() {
@@ -89,9 +146,35 @@ bool SetAside(const fs::path& file, const fs::path& aside, std::string& error) {
 
 }  // namespace
 
-bool Store::Open(const fs::path& dataDir) {
+namespace {
+// Runs from an in-memory copy of `file` (progress is read, nothing is kept); a
+// file that cannot even be read leaves the store empty in memory.
+bool OpenCopy(const fs::path& file, const std::string& why) {
+    StoreState& s = State();
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        Log::Warning("Store: " + why + "; values will not be kept");
+        return false;
+    }
+    std::string error;
+    std::unique_ptr<KeyValueDb> copy = KeyValueDb::OpenCopy(file.string(), error);
+    if (!copy) {
+        Log::Error("Store: " + why + ", and it cannot be read either (" + error + "); values will not be kept");
+        return false;
+    }
+    Log::Warning("Store: " + why + "; progress is read from it but will not be kept");
+    s.db = std::move(copy);
+    s.copyOf = file;
+    return false;
+}
+}  // namespace
+
+bool Store::Open(const fs::path& dataDirIn) {
     Close();
     std::error_code ec;
+    // An absolute path: SQLite would take a relative name beginning with "file:" as a URI.
+    fs::path dataDir = fs::absolute(dataDirIn, ec);
+    if (ec) dataDir = dataDirIn;
     fs::create_directories(dataDir, ec);
     if (ec || !fs::is_directory(dataDir, ec)) {
         Log::Error("Store: cannot use the data folder " + dataDir.string() + ": " +
@@ -100,9 +183,17 @@ bool Store::Open(const fs::path& dataDir) {
     }
     fs::path file = dataDir / kFileName;
 
+    int lockFd = -1;
+    if (TakeLock(dataDir, lockFd) == LockResult::HeldByAnother)
+        return OpenCopy(file, file.string() + " is in use by another copy of the game");
+
     KeyValueDb::OpenFailure failure;
     std::string error;
     std::unique_ptr<KeyValueDb> db = KeyValueDb::Open(file.string(), failure, error);
+    if (!db && failure == KeyValueDb::OpenFailure::ReadOnly) {
+        if (lockFd >= 0) ::close(lockFd);
+        return OpenCopy(file, "cannot write " + file.string() + " (" + error + ")");
+    }
     if (!db && failure == KeyValueDb::OpenFailure::Damaged) {
         fs::path aside = AsideName(file);
         std::string moveError;
@@ -116,12 +207,14 @@ bool Store::Open(const fs::path& dataDir) {
         db = KeyValueDb::Open(file.string(), failure, error);
     }
     if (!db) {
+        if (lockFd >= 0) ::close(lockFd);
         Log::Error("Store: cannot open " + file.string() + ": " + error + "; values will not be kept");
         return false;
     }
     StoreState& s = State();
     s.db = std::move(db);
     s.file = std::move(file);
+    s.lockFd = lockFd;
     return true;
 }
 
@@ -129,6 +222,8 @@ void Store::Close() {
     StoreState& s = State();
     s.db.reset();
     s.file.clear();
+    s.copyOf.clear();
+    ReleaseLock(s);
 }
 
 const fs::path& Store::file() { return State().file; }
@@ -216,15 +311,15 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Store::SetInt(std::string_view key, int value) {
-    if (KeyValueDb* db = Db(); db && !db->SetInt(key, value)) Report(*db, key);
+    RunWrite(key, [&](KeyValueDb& db) { return db.SetInt(key, value); });
 }
 
 void Store::SetFloat(std::string_view key, float value) {
-    if (KeyValueDb* db = Db(); db && !db->SetFloat(key, value)) Report(*db, key);
+    RunWrite(key, [&](KeyValueDb& db) { return db.SetFloat(key, value); });
 }
 
 void Store::SetString(std::string_view key, std::string_view value) {
-    if (KeyValueDb* db = Db(); db && !db->SetText(key, value)) Report(*db, key);
+    RunWrite(key, [&](KeyValueDb& db) { return db.SetText(key, value); });
 }
 
 bool Store::HasKey(std::string_view key) {
@@ -235,12 +330,11 @@ bool Store::HasKey(std::string_view key) {
 }
 
 void Store::DeleteKey(std::string_view key) {
-    if (KeyValueDb* db = Db(); db && !db->Delete(key)) Report(*db, key);
+    RunWrite(key, [&](KeyValueDb& db) { return db.Delete(key); });
 }
 
 void Store::DeleteAll() {
-    if (KeyValueDb* db = Db(); db && !db->DeleteAll())
-        Log::Error("Store: " + db->lastError() + " (in " + Where() + ")");
+    RunWrite("*", [&](KeyValueDb& db) { return db.DeleteAll(); });
 }
 
 }  // namespace ink

@@ -25,10 +25,17 @@ class Store {
 public:
     // Opens (creating when missing) the store file "<dataDir>/store.db", creating
     // dataDir too. Until Open succeeds the store works in memory only, and what
-    // was written there is not carried into the file. Returns false, with an error
-    // naming the folder or file, when the file cannot be used; the store then stays
-    // in memory. A damaged file is set aside as "<file>.damaged-<YYYYmmdd-HHMMSS>"
-    // and Open goes on with a fresh file (and returns true).
+    // was written there is not carried into the file. Returns true when the file
+    // is open for reading and writing. Otherwise the store runs in memory, and
+    // Open returns false after one line saying why:
+    // - a file that can be read but not written (read-only file or folder, a
+    //   failed switch to WAL) or that another copy of the game has open (its lock
+    //   on "store.db.lock") is copied into memory: progress is read, not kept;
+    // - a folder or file that cannot be used at all leaves the store empty.
+    // A damaged file is set aside as "<file>.damaged-<YYYYmmdd-HHMMSS>" and Open
+    // goes on with a fresh file (and returns true). A write that fails later
+    // because the file can no longer be written (a full disk) switches the store
+    // to an in-memory copy of the file, with one warning.
     static bool Open(const std::filesystem::path& dataDir);
     // Closes the file (its WAL is folded into it); the store is in memory again, empty.
     static void Close();

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -268,6 +272,118 @@ TEST_F(StoreTest, AFileLockedByAnotherProcessIsLeftAlone) {
     sqlite3_close(other);
     ASSERT_TRUE(Store::Open(dir_));
     EXPECT_EQ(Store::GetInt("LEVEL"), 3);
+}
+
+// Runs `body` in a child process and returns its exit code; `unprivileged`
+// drops root's right to write any file (the child runs as "nobody").
+int RunInChild(const std::function<int()>& body, bool unprivileged) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A store that can be read but not written: the progress is read, one warning
+// says it will not be kept, the run goes on in memory and the file is untouched.
+TEST_F(StoreTest, AStoreThatCannotBeWrittenIsReadAndKeptInMemory) {
+    struct Case {
+        const char* what;
+        fs::perms folder, file;
+    };
+    const fs::perms all = fs::perms::all;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms readableFolder = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const Case& c : {Case{"read-only file", all, readOnly}, Case{"read-only folder", readableFolder, readOnly}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ASSERT_TRUE(Store::Open(dir_));
+        Store::SetInt("LEVEL", 3);
+        Store::SetString("LastSignedTime", "2024-03-01");
+        Store::Close();
+        fs::remove(dir_ / "store.db.lock");
+        fs::permissions(file(), c.file);
+        fs::permissions(dir_, c.folder);
+        const std::string before = ReadAll(file());
+        int code = RunInChild([&] {
+            LogCapture log;
+            if (Store::Open(dir_)) return 1;  // not a writable store
+            if (Store::GetInt("LEVEL") != 3 || Store::GetString("LastSignedTime") != "2024-03-01") return 2;
+            Store::SetInt("LEVEL", 1);
+            if (Store::GetInt("LEVEL") != 1) return 3;  // the run itself sees its writes
+            if (log.Count(LogLevel::Warning) != 1 || log.Count(LogLevel::Error) != 0) return 4;
+            if (log.lines()[0].text.find("will not be kept") == std::string::npos) return 5;
+            if (log.lines()[0].text.find(file().string()) == std::string::npos) return 6;
+            Store::Close();
+            return 0;
+        }, true);
+        fs::permissions(dir_, all);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(ReadAll(file()) == before) << "the file is left as it was";
+    }
+}
+
+// A second copy of the game on the same data folder says so once and reads the
+// store without writing it (and without waiting for the first copy's locks).
+TEST_F(StoreTest, ASecondGameOnTheSameFolderReadsTheStoreAndKeepsNothing) {
+    ASSERT_TRUE(Store::Open(dir_));
+    Store::SetInt("LogLevel", 12);
+    Store::Close();
+    int first = ::open((dir_ / "store.db.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);  // the first game's lock
+    {
+        LogCapture log;
+        EXPECT_FALSE(Store::Open(dir_));
+        EXPECT_EQ(Store::GetInt("LogLevel"), 12);
+        Store::SetInt("LogLevel", 13);
+        EXPECT_EQ(Store::GetInt("LogLevel"), 13);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find("another copy of the game"), std::string::npos) << log.lines()[0].text;
+        Store::Close();
+    }
+    ::close(first);
+    ASSERT_TRUE(Store::Open(dir_));
+    EXPECT_EQ(Store::GetInt("LogLevel"), 12) << "the second game wrote nothing";
+}
+
+// A disk that fills up in mid-run (here a file-size limit): one warning, and the
+// run goes on from an in-memory copy holding everything written so far.
+TEST_F(StoreTest, AWriteThatFailsMidRunSwitchesToMemoryWithOneWarning) {
+    int code = RunInChild([&] {
+        if (!Store::Open(dir_)) return 1;
+        Store::SetInt("LEVEL", 2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        LogCapture log;
+        for (int i = 0; i < 100; ++i) Store::SetString("k" + std::to_string(i), std::string(4000, 'x'));
+        if (log.Count(LogLevel::Warning) != 1 || log.Count(LogLevel::Error) != 0) return 3;
+        if (log.lines()[0].text.find("will not be kept") == std::string::npos) return 4;
+        if (Store::GetInt("LEVEL") != 2 || Store::GetString("k99").size() != 4000) return 5;
+        if (!Store::file().empty()) return 6;
+        return 0;
+    }, false);
+    EXPECT_EQ(code, 0);
+}
+
+// A data folder named like an SQLite URI is a plain folder.
+TEST_F(StoreTest, AFolderNamedLikeAUriIsAPlainFolder) {
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_TRUE(Store::Open("file:data?mode=memory"));
+    Store::SetInt("LEVEL", 2);
+    Store::Close();
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "file:data?mode=memory" / "store.db"));
+    ASSERT_TRUE(Store::Open(dir_ / "file:data?mode=memory"));
+    EXPECT_EQ(Store::GetInt("LEVEL"), 2);
 }
 
 TEST_F(StoreTest, AFolderThatCannotBeMadeLeavesTheStoreInMemory) {
