@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Handler {
+struct Handler : MsgReceiver {
     long long sum = 0;
     void OnAddSoldierCreatePos(MsgArgs args) { sum += ArgInt(args, 1); }
 };

@@ -26,7 +26,20 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *g_engine; }
 Engine* Engine::CurrentOrNull() { return g_engine; }
 
+void Engine::AtDestroyPoint(std::function<void()> change) {
+    if (!inFrame_) {
+        change();
+        return;
+    }
+    atDestroyPoint_.push_back(std::move(change));
+}
+
 void Engine::RunFrame(float unscaledDt) {
+    struct FrameFlag {
+        bool& flag;
+        ~FrameFlag() { flag = false; }
+    } frameFlag{inFrame_};
+    inFrame_ = true;
     Time::BeginFrame(unscaledDt);
     Input::BeginFrame();
     // Index loops: a system may create another system during its stage.
@@ -48,6 +61,13 @@ void Engine::RunFrame(float unscaledDt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnAnimate();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnRender();
     world_.FlushDestroyed();
+    // By index: a change may ask for another (a new scene's Awake loading one).
+    for (size_t i = 0; i < atDestroyPoint_.size(); ++i) {
+        std::function<void()> change = std::move(atDestroyPoint_[i]);
+        change();
+        world_.FlushDestroyed();
+    }
+    atDestroyPoint_.clear();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnEndFrame();
     Time::EndFrame();
 }

@@ -5,6 +5,7 @@
 //   components -> Update -> routines -> tweens -> animators -> render -> destroys.
 // Systems (physics, tweens, animation, rendering, UI) plug into their stage by
 // deriving from EngineSystem; each is created on first use through System<T>().
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -60,6 +61,12 @@ public:
 
     // Runs one frame that lasted `unscaledDt` seconds.
     void RunFrame(float unscaledDt);
+    // True while RunFrame runs its passes.
+    bool inFrame() const { return inFrame_; }
+    // Runs `change` at this frame's destroy point, after the deferred destroys
+    // (a scene replacement asked for by a component during a pass). Outside a
+    // frame it runs at once.
+    void AtDestroyPoint(std::function<void()> change);
     // Broadcasts OnApplicationQuit once.
     void Quit();
 
@@ -75,7 +82,9 @@ private:
     std::vector<SystemEntry> systems_;
     RoutineScheduler routines_;
     World world_;
+    std::vector<std::function<void()>> atDestroyPoint_;
     double fixedAccumulator_ = 0;
+    bool inFrame_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };

@@ -67,14 +67,22 @@ bool SceneManager::LoadScene(const std::string& name) {
         Log::Error("Scene not found: Scenes/" + name);
         return false;
     }
-    World& world = World::Current();
-    world.DestroySceneObjects();
-    for (const ObjectDesc& d : scene->objects) {
-        world.SuspendAwake();
-        GameObject* go = InstantiateDesc(d, nullptr, scene->path());
-        world.ResumeAwake(*go);
-    }
-    ActiveName() = name;
+    auto replace = [scene, name] {
+        World& world = World::Current();
+        world.DestroySceneObjects();
+        for (const ObjectDesc& d : scene->objects) {
+            world.SuspendAwake();
+            GameObject* go = InstantiateDesc(d, nullptr, scene->path());
+            world.ResumeAwake(*go);
+        }
+        ActiveName() = name;
+    };
+    // Never under the component that asked: during a frame the swap waits for
+    // the frame's destroy point.
+    if (Engine* engine = Engine::CurrentOrNull())
+        engine->AtDestroyPoint(replace);
+    else
+        replace();
     return true;
 }
 

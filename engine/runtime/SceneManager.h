@@ -28,7 +28,9 @@ private:
 
 class SceneManager {
 public:
-    // False (with an error logged) when the scene does not exist.
+    // False (with an error logged) when the scene does not exist. Outside a
+    // frame the scene is replaced at once; asked for during a frame, at that
+    // frame's destroy point (the caller and its frame pass run to the end first).
     static bool LoadScene(const std::string& name);
     // nullptr (with an error logged) when the scene does not exist.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

@@ -38,6 +38,7 @@ private:
     friend void DestroyImmediate(Object*);
     ObjectId id_;
     bool destroyPending_ = false;
+    bool destroying_ = false;  // its destroy callbacks are running (re-entrancy guard)
 };
 
 // A typed handle. `get()` returns the object, or nullptr once it is destroyed.

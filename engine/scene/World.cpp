@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/core/Failure.h"
 #include "engine/core/Log.h"
 
 namespace ink {
 namespace {
 World* g_current = nullptr;
+
+// "Update of SodierView on \"Soldier(3)\"" for the failure line.
+std::string CallbackName(const char* callback, const Component& c) {
+    std::string text(callback);
+    text.append(" of ").append(c.typeName()).append(" on \"").append(c.name()).append("\"");
+    return text;
 }
+}  // namespace
 
 World::World() {
     if (!g_current) g_current = this;
@@ -18,6 +26,7 @@ World::~World() {
     // Destroy roots last-first so children go with their parents.
     while (!roots_.empty()) DestroyNow(roots_.back()->gameObject());
     objects_.clear();
+    holes_ = 0;
     if (g_current == this) g_current = nullptr;
 }
 
@@ -42,7 +51,7 @@ GameObject* World::CreateObject(std::string name) {
 
 GameObject* World::FindObjectByName(std::string_view name) const {
     for (const auto& o : objects_)
-        if (!o->destroyPending() && o->activeInHierarchy() && o->name() == name) return o.get();
+        if (o && !o->destroyPending() && o->activeInHierarchy() && o->name() == name) return o.get();
     return nullptr;
 }
 
@@ -70,7 +79,11 @@ void World::RunStartPass() {
             continue;  // queued again when it becomes enabled
         }
         c->started_ = true;
-        c->Start();
+        try {
+            c->Start();
+        } catch (...) {
+            AbortRun(CallbackName("Start", *c));
+        }
     }
 }
 
@@ -83,7 +96,13 @@ void World::RunUpdatePass() {
             ++dead;
             continue;
         }
-        if (c->started_ && c->enableNotified_ && !c->destroyPending()) c->Update();
+        if (c->started_ && c->enableNotified_ && !c->destroyPending()) {
+            try {
+                c->Update();
+            } catch (...) {
+                AbortRun(CallbackName("Update", *c));
+            }
+        }
     }
     if (dead > updateList_.size() / 4 + 16) {
         updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(),
@@ -114,9 +133,37 @@ void World::FlushDestroyed() {
             }
         }
     }
+    CompactObjects();
+}
+
+void World::CompactObjects() {
+    if (holes_ == 0 || destroyDepth_ > 0) return;
+    size_t out = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
+        if (out != i) objects_[out] = std::move(objects_[i]);
+        objects_[out]->worldIndex_ = out;
+        ++out;
+    }
+    objects_.resize(out);
+    holes_ = 0;
+}
+
+void World::EndDestroy() {
+    if (--destroyDepth_ > 0) return;
+    // DestroyImmediate calls made by callbacks, in call order; each may add more.
+    for (size_t i = 0; i < laterImmediates_.size(); ++i) {
+        ObjectId id = laterImmediates_[i];
+        if (Object* o = Object::Resolve(id)) DestroyImmediateEntry(*o);
+    }
+    laterImmediates_.clear();
 }
 
 void World::DestroyComponentNow(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    c.destroyPending_ = true;
+    ++destroyDepth_;
     GameObject& owner = c.gameObject();
     if (c.enableNotified_) {
         c.enableNotified_ = false;
@@ -126,51 +173,82 @@ void World::DestroyComponentNow(Component& c) {
     auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);  // frees the component; its handles read as none
+    EndDestroy();
 }
 
 void World::Unlink(GameObject& object) {
     object.transform_.DetachFromParent();
     size_t idx = object.worldIndex_;
     if (idx < objects_.size() && objects_[idx].get() == &object) {
+        // The entry stays as a hole until the next compaction, so the others keep
+        // their creation order (and their indices while a pass walks them).
         std::unique_ptr<GameObject> owned = std::move(objects_[idx]);
-        if (idx + 1 != objects_.size()) {
-            objects_[idx] = std::move(objects_.back());
-            objects_[idx]->worldIndex_ = idx;
-        }
-        objects_.pop_back();
+        ++holes_;
         owned.reset();
     }
 }
 
+void World::DestroyChildren(GameObject& object) {
+    auto& children = object.transform_.children_;
+    while (!children.empty()) {
+        GameObject& child = children.back()->gameObject();
+        if (child.destroying_) {
+            // Its own destroy is under way further up the stack: let that one
+            // finish it, away from this parent.
+            child.transform_.SetParent(nullptr, true);
+            continue;
+        }
+        DestroyNow(child);
+    }
+}
+
 void World::DestroyNow(GameObject& object) {
+    if (object.destroying_) return;  // already on its way out
+    object.destroying_ = true;
     object.destroyPending_ = true;
+    ++destroyDepth_;
     // Children first, last child first, so a parent sees its children go before it.
-    while (!object.transform_.children_.empty()) DestroyNow(object.transform_.children_.back()->gameObject());
-    for (auto it = object.components_.rbegin(); it != object.components_.rend(); ++it) {
-        Component& c = **it;
-        c.destroyPending_ = true;
-        if (c.enableNotified_) {
-            c.enableNotified_ = false;
-            c.OnDisable();
+    DestroyChildren(object);
+    std::vector<ObjectId> components;
+    components.reserve(object.components_.size());
+    for (const auto& c : object.components_) {
+        c->destroyPending_ = true;
+        c->destroying_ = true;
+        components.push_back(c->id());
+    }
+    for (size_t i = components.size(); i-- > 0;) {
+        auto* c = static_cast<Component*>(Object::Resolve(components[i]));
+        if (c && c->enableNotified_) {
+            c->enableNotified_ = false;
+            c->OnDisable();
         }
     }
-    for (auto it = object.components_.rbegin(); it != object.components_.rend(); ++it)
-        if ((*it)->awoken_) (*it)->OnDestroy();
+    for (size_t i = components.size(); i-- > 0;)
+        if (auto* c = static_cast<Component*>(Object::Resolve(components[i])); c && c->awoken_) c->OnDestroy();
+    // Children parented to it by those callbacks go with it.
+    DestroyChildren(object);
     // Components go before their object (their destructors may still look at it).
     while (!object.components_.empty()) object.components_.pop_back();
     Unlink(object);
+    EndDestroy();
 }
 
 void World::DestroySceneObjects() {
-    std::vector<GameObject*> doomed;
+    std::vector<ObjectId> doomed;
     for (Transform* t : roots_)
-        if (!t->gameObject().dontDestroyOnLoad()) doomed.push_back(&t->gameObject());
-    for (GameObject* g : doomed) DestroyNow(*g);
+        if (!t->gameObject().dontDestroyOnLoad()) doomed.push_back(t->gameObject().id());
+    for (ObjectId id : doomed)
+        if (auto* g = static_cast<GameObject*>(Object::Resolve(id))) DestroyNow(*g);
+    CompactObjects();
 }
 
 void World::BroadcastApplicationQuit() {
-    for (size_t i = 0; i < objects_.size(); ++i)
-        for (size_t j = 0; j < objects_[i]->components_.size(); ++j) objects_[i]->components_[j]->OnApplicationQuit();
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
+        ObjectId id = objects_[i]->id();
+        for (size_t j = 0; Object::Resolve(id) && j < objects_[i]->components_.size(); ++j)
+            objects_[i]->components_[j]->OnApplicationQuit();
+    }
 }
 
 void Destroy(Object* object) {
@@ -183,13 +261,26 @@ void Destroy(Object* object) {
     w.QueueDestroy(object);
 }
 
+void World::DestroyImmediateEntry(Object& object) {
+    if (object.destroying_) return;  // on its way out already: its callbacks run once
+    if (destroyDepth_ > 0) {
+        object.destroyPending_ = true;
+        laterImmediates_.push_back(object.id());
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        DestroyNow(*go);
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        DestroyComponentNow(*c);
+    }
+}
+
 void DestroyImmediate(Object* object) {
     if (!object) return;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
-        go->world().DestroyNow(*go);
+        go->world().DestroyImmediateEntry(*go);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
-        c->destroyPending_ = true;
-        c->gameObject().world().DestroyComponentNow(*c);
+        c->gameObject().world().DestroyImmediateEntry(*c);
     }
 }
 

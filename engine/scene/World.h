@@ -2,6 +2,18 @@
 // The loaded scene: owns every scene object, runs the Start and Update passes and
 // applies deferred destroys at the end of the frame. One world is current at a
 // time (the Engine makes its own current); the static helpers act on it.
+//
+// Destruction has one path (DestroyNow / DestroyComponentNow) for Destroy at
+// the frame's destroy point, DestroyImmediate, scene loads and teardown:
+//   - an object's children go first (last child first), then its components
+//     get OnDisable and OnDestroy, by index over a snapshot taken before any
+//     callback (a callback may add or destroy components);
+//   - children parented to the object during those callbacks go with it;
+//   - a DestroyImmediate called while a destroy runs (from OnDestroy or
+//     OnDisable) waits until the outermost destroy has finished, and one that
+//     names an object already on its way out does nothing: callbacks run once.
+// Objects keep their creation order: Find and FindObjectOfType return the
+// earliest match however many other objects were destroyed.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -27,13 +39,15 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (const auto& o : objects_)
-            if (!o->destroyPending() && o->activeInHierarchy())
+            if (o && !o->destroyPending() && o->activeInHierarchy())
                 if (T* t = o->template GetComponent<T>()) return t;
         return nullptr;
     }
     GameObject* FindObjectByName(std::string_view name) const;
     const std::vector<Transform*>& roots() const { return roots_; }
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - holes_; }
+    // Whether a destroy (callbacks included) is running now.
+    bool destroying() const { return destroyDepth_ > 0; }
 
     // Frame passes (the Engine calls these in its frame order).
     void RunStartPass();
@@ -58,9 +72,13 @@ private:
     friend void DestroyImmediate(Object*);
 
     void QueueDestroy(Object* object);
+    void DestroyImmediateEntry(Object& object);
     void DestroyNow(GameObject& object);
+    void DestroyChildren(GameObject& object);
     void DestroyComponentNow(Component& component);
+    void EndDestroy();
     void Unlink(GameObject& object);
+    void CompactObjects();
     void RegisterComponent(Component& c);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -69,6 +87,9 @@ private:
     std::vector<ObjectId> startQueue_;  // components awaiting Start
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> startScratch_, destroyScratch_;  // reused by the passes
+    std::vector<ObjectId> laterImmediates_;  // DestroyImmediate calls made during a destroy
+    size_t holes_ = 0;                       // freed entries of objects_ not yet compacted
+    int destroyDepth_ = 0;
     int awakeSuspended_ = 0;
     bool tearingDown_ = false;
 };

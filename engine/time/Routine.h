@@ -24,12 +24,21 @@ namespace ink {
 
 struct RoutineState;
 
+// Identifies one routine object from its creation on; zero is none. Unlike a
+// coroutine frame's address, an id is never reused by a later routine.
+struct RoutineId {
+    uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    friend bool operator==(const RoutineId&, const RoutineId&) = default;
+};
+
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
         RoutineState* root = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
+        uint64_t id = NextId();
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -62,6 +71,8 @@ public:
     ~Routine() { Reset(); }
 
     bool valid() const { return static_cast<bool>(handle_); }
+    // Kept by a caller that may stop this routine after starting it.
+    RoutineId id() const { return handle_ ? RoutineId{handle_.promise().id} : RoutineId{}; }
     bool done() const { return !handle_ || handle_.done(); }
     Handle release() { return std::exchange(handle_, {}); }
     Handle handle() const { return handle_; }
@@ -73,6 +84,10 @@ public:
     void await_resume();
 
 private:
+    static uint64_t NextId() {
+        static uint64_t next = 0;
+        return ++next;
+    }
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

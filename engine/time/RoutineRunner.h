@@ -13,9 +13,9 @@ public:
 
     RoutineHandle StartRoutine(Routine routine, std::string name = {});
     void StopRoutine(RoutineHandle handle);
-    // Stops the routine whose coroutine address was taken (Routine::handle().address())
-    // before it was started.
-    void StopRoutine(void* coroutineAddress);
+    // Stops the routine started from the routine object whose id was kept
+    // (Routine::id()) before it was started.
+    void StopRoutine(RoutineId routine);
     void StopRoutine(const std::string& name);
     void StopAllRoutines();
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/Failure.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Component.h"
 #include "engine/time/Time.h"
 
 namespace ink {
@@ -61,21 +63,33 @@ RoutineScheduler& RoutineScheduler::Current() {
     return *g_current;
 }
 
-static void ReportFailure(const std::string& name, Routine::Handle top) {
-    if (!top || !top.promise().error) return;
+// Ends the run for a routine that threw: "routine Blink of RoutineRunner on
+// \"Launch\" failed: ...".
+[[noreturn]] static void ReportFailure(const std::string& name, ObjectId owner, std::exception_ptr error) {
+    std::string where = "routine ";
+    where.append(name.empty() ? "(unnamed)" : name);
+    if (auto* c = dynamic_cast<Component*>(Object::Resolve(owner)))
+        where.append(" of ").append(c->typeName()).append(" on \"").append(c->name()).append("\"");
     try {
-        std::rethrow_exception(top.promise().error);
-    } catch (const std::exception& ex) {
-        Log::Error("routine " + (name.empty() ? std::string("(unnamed)") : name) + " failed: " + ex.what());
+        std::rethrow_exception(error);
     } catch (...) {
-        Log::Error("routine " + (name.empty() ? std::string("(unnamed)") : name) + " failed");
+        AbortRun(where);
     }
 }
+
+namespace {
+struct Counting {
+    int& n;
+    explicit Counting(int& c) : n(c) { ++n; }
+    ~Counting() { --n; }
+};
+}  // namespace
 
 RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine, std::string name) {
     if (!routine.valid() || routine.done()) return {};
     auto entry = std::make_unique<Entry>();
     entry->id = nextId_++;
+    entry->routine = routine.id();
     entry->owner = owner;
     entry->name = std::move(name);
     entry->top = routine.release();
@@ -93,12 +107,13 @@ void RoutineScheduler::Resume(Entry& e) {
     if (e.stopped || !e.top) return;
     e.state.wait = WaitKind::None;
     std::coroutine_handle<> leaf = e.state.leaf;
-    ++ticking_;
-    leaf.resume();
-    --ticking_;
+    {
+        Counting ticking(ticking_);
+        leaf.resume();
+    }
     if (e.top.done()) {
-        ReportFailure(e.name, e.top);
         e.stopped = true;
+        if (std::exception_ptr error = e.top.promise().error) ReportFailure(e.name, e.owner, error);
     }
 }
 
@@ -116,17 +131,18 @@ bool RoutineScheduler::Ready(const Entry& e) const {
 }
 
 void RoutineScheduler::Tick() {
-    ++ticking_;
-    size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Entry& e = *entries_[i];
-        if (e.owner && !Object::Resolve(e.owner)) {
-            e.stopped = true;  // its runner is gone
-            continue;
+    {
+        Counting ticking(ticking_);
+        size_t n = entries_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Entry& e = *entries_[i];
+            if (e.owner && !Object::Resolve(e.owner)) {
+                e.stopped = true;  // its runner is gone
+                continue;
+            }
+            if (Ready(e)) Resume(e);
         }
-        if (Ready(e)) Resume(e);
     }
-    --ticking_;
     Compact();
 }
 
@@ -148,9 +164,10 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     Compact();
 }
 
-void RoutineScheduler::StopByCoroutine(ObjectId owner, void* address) {
+void RoutineScheduler::StopByRoutineId(ObjectId owner, RoutineId routine) {
+    if (!routine) return;
     for (auto& e : entries_)
-        if (e->owner == owner && e->top && e->top.address() == address) e->stopped = true;
+        if (e->owner == owner && e->routine == routine) e->stopped = true;
     Compact();
 }
 

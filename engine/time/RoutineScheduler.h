@@ -31,16 +31,17 @@ public:
     // the call is not kept; its handle is still returned (and stopping it does nothing).
     RoutineHandle Start(ObjectId owner, Routine routine, std::string name = {});
     void Stop(RoutineHandle handle);
-    // Stops the routine whose top-level coroutine is `handle` (the routine object a
-    // caller kept before starting it); see RoutineRunner::StopRoutine.
-    void StopByCoroutine(ObjectId owner, void* coroutineAddress);
+    // Stops the routine of `owner` started from the routine object with this id
+    // (Routine::id(), kept before starting it); see RoutineRunner::StopRoutine.
+    void StopByRoutineId(ObjectId owner, RoutineId routine);
     void StopByName(ObjectId owner, const std::string& name);
     void StopAll(ObjectId owner);
     bool IsRunning(RoutineHandle handle) const;
     size_t runningCount() const;
 
     // Resumes every routine whose wait is over. Routines started during the pass
-    // are first resumed on the next pass.
+    // are first resumed on the next pass. A routine that throws ends the run
+    // (engine/core/Failure.h): one error line names the routine and its owner.
     void Tick();
     // Destroys every routine frame.
     void Clear();
@@ -48,6 +49,7 @@ public:
 private:
     struct Entry {
         uint64_t id;
+        RoutineId routine;
         ObjectId owner;
         std::string name;
         Routine::Handle top;

@@ -4,28 +4,39 @@
 //
 // Delivery contract: handlers run in registration order; a post walks a
 // snapshot taken when it starts, so a handler registered during delivery is not
-// called by that post and one unregistered during it still is. A handler may
-// post again; the inner post is delivered in full, over its own snapshot, before
-// the outer one goes on. Nothing is caught: a handler's exception ends the
-// delivery and reaches the sender.
+// called by that post and one unregistered during it still is, as long as its
+// receiver lives: a receiver that dies during the post (a manager dropping a
+// view from its list) is skipped (see BroadcastCallBack for how it is known).
+// A receiver that dies still registered leaves the table. A handler may post
+// again; the inner post is delivered in full, over its own snapshot, before the
+// outer one goes on.
+//
+// Failures: an exception thrown by a handler ends the run (engine/core/Failure.h):
+// it is logged once with the message and the receiver's type and reaches the
+// sender as ink::RunAborted.
 //
 // Snapshots live in storage kept per nesting depth and reused, so once the
 // deepest nesting and the longest list have been seen a post allocates nothing.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "src/framework/BroadcastCallBack.h"
+#include "src/framework/EnumInfo.h"
+#include "src/framework/MsgReceiver.h"
 #include "src/framework/Singleton.h"
 
 template <class T, class K>
-class BaseSend : public Singleton<K> {
+class BaseSend : public Singleton<K>, public MsgReceiverBus {
 public:
     void BaseRegisterMsg(T type, BroadcastCallBack callback) {
+        if (!callback) return;
         std::vector<BroadcastCallBack>& list = broadcastTable[type];  // made on first use, never removed
         for (const auto& cb : list)
             if (cb == callback) return;
         list.push_back(callback);
+        if (const MsgReceiver* r = callback.tracked()) ++const_cast<MsgReceiver*>(r)->registered_;
     }
 
     void BaseUnregisterMsg(T type, BroadcastCallBack callback) {
@@ -34,6 +45,7 @@ public:
         auto& list = it->second;
         for (auto cb = list.begin(); cb != list.end(); ++cb) {
             if (*cb == callback) {
+                if (const MsgReceiver* r = cb->tracked()) --const_cast<MsgReceiver*>(r)->registered_;
                 list.erase(cb);
                 return;
             }
@@ -51,7 +63,16 @@ public:
             size_t& depth;
             ~DepthGuard() { --depth; }
         } guard{depth_};
-        for (const BroadcastCallBack& cb : snapshot) cb(args);
+        // By index: a receiver dying during the post clears its entries in place.
+        for (size_t i = 0; i < snapshot.size(); ++i) {
+            const BroadcastCallBack& cb = snapshot[i];
+            if (!cb || !cb.receiverAlive()) continue;
+            try {
+                cb(args);
+            } catch (...) {
+                AbortHandler(MessageName(type), cb.receiverType());
+            }
+        }
     }
 
     // The handlers registered for `type`, in order (for tests and diagnostics).
@@ -60,10 +81,35 @@ public:
         return it == broadcastTable.end() ? nullptr : &it->second;
     }
 
+    // Drops every handler (test fixtures; never called while a post runs).
+    void BaseClearAll() {
+        for (auto& [type, list] : broadcastTable)
+            for (const auto& cb : list)
+                if (const MsgReceiver* r = cb.tracked()) --const_cast<MsgReceiver*>(r)->registered_;
+        broadcastTable.clear();
+    }
+
+    void ForgetReceiver(const MsgReceiver* receiver) override {
+        for (size_t d = 0; d < depth_; ++d)
+            for (BroadcastCallBack& cb : *snapshots_[d])
+                if (cb.tracked() == receiver) cb = BroadcastCallBack{};
+        if (receiver->registered_ == 0) return;
+        for (auto& [type, list] : broadcastTable)
+            std::erase_if(list, [&](const BroadcastCallBack& cb) { return cb.tracked() == receiver; });
+        const_cast<MsgReceiver*>(receiver)->registered_ = 0;
+    }
+
 protected:
     std::map<T, std::vector<BroadcastCallBack>> broadcastTable;
 
 private:
+    static std::string MessageName(T type) {
+        if constexpr (NamedEnum<T>) {
+            if (const char* n = EnumName(type)) return n;
+        }
+        return std::to_string(static_cast<long long>(type));
+    }
+
     // One snapshot vector per nesting depth; unique_ptr so a nested post that adds
     // a depth does not move the vector an outer post is walking.
     std::vector<std::unique_ptr<std::vector<BroadcastCallBack>>> snapshots_;

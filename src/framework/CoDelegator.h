@@ -19,8 +19,8 @@ public:
     static ink::RoutineHandle StartRoutine(ink::Routine routine, std::string name = {}) {
         return Instance()->RoutineRunner::StartRoutine(std::move(routine), std::move(name));
     }
-    // By the coroutine address taken before starting (routine.handle().address()).
-    static void StopRoutineEx(void* coroutineAddress) { Instance()->StopRoutine(coroutineAddress); }
+    // By the id of the routine object, kept before starting it (routine.id()).
+    static void StopRoutineEx(ink::RoutineId routine) { Instance()->StopRoutine(routine); }
     static void StopRoutineEx(ink::RoutineHandle handle) { Instance()->StopRoutine(handle); }
     static void StopRoutineEx(const std::string& name) { Instance()->StopRoutine(name); }
 };

@@ -21,6 +21,8 @@ public:
         Instance().BaseUnregisterMsg(type, callback);
     }
     static void SendMsg(SendType type, MsgArgs args);
+    // Drops every handler: test fixtures start and end on an empty bus.
+    static void ClearAllHandlers() { Instance().BaseClearAll(); }
     static void SendMsg(SendType type) { SendMsg(type, MsgArgs{}); }
     // The braced payload lives on the caller's stack for the whole post.
     static void SendMsg(SendType type, std::initializer_list<MsgArg> args) {

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/RoutineRunner.h"
 #include "engine/time/Time.h"
+#include "engine/core/Failure.h"
 #include "engine/core/Log.h"
 #include <stdexcept>
 
@@ -118,14 +119,25 @@ TEST_F(RoutineTest, StoppingByHandleNameOrRunnerDestroysTheFrame) {
     EXPECT_TRUE(wc.expired());
 }
 
-TEST_F(RoutineTest, StoppingByCoroutineAddress) {
+TEST_F(RoutineTest, StoppingByRoutineIdNeverStopsALaterRoutineInTheSameFrameMemory) {
     auto probe = std::make_shared<int>(0);
     std::weak_ptr<int> w = probe;
     Routine r = Forever(std::move(probe));
-    void* address = r.handle().address();
+    RoutineId first = r.id();
+    const void* firstFrame = r.handle().address();
     runner->StartRoutine(std::move(r));
-    runner->StopRoutine(address);
+    runner->StopRoutine(first);
     EXPECT_TRUE(w.expired());
+
+    // A new routine of the same shape usually gets the freed frame's memory.
+    auto later = std::make_shared<int>(0);
+    std::weak_ptr<int> wl = later;
+    Routine r2 = Forever(std::move(later));
+    const bool sameMemory = r2.handle().address() == firstFrame;
+    runner->StartRoutine(std::move(r2));
+    runner->StopRoutine(first);
+    EXPECT_FALSE(wl.expired()) << (sameMemory ? "stopped by a stale id (frame memory reused)" : "stopped by a stale id");
+    EXPECT_EQ(engine.routines().runningCount(), 1u);
 }
 
 TEST_F(RoutineTest, SubRoutinesRunInlineAndLongChainsOfInstantChildrenDoNotOverflow) {
@@ -162,16 +174,21 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndStartOthers) {
     EXPECT_EQ(engine.routines().runningCount(), 0u);
 }
 
-TEST_F(RoutineTest, AFailingRoutineEndsWithAnErrorLine) {
+TEST_F(RoutineTest, AFailingRoutineIsLoggedWithItsNameAndOwnerAndEndsTheRun) {
     LogCapture logs;
-    auto bad = []() -> Routine {
-        co_await NextFrame{};
+    auto bad = [](bool wait) -> Routine {
+        if (wait) co_await NextFrame{};
         throw std::runtime_error("boom");
     };
-    runner->StartRoutine(bad(), "bad");
-    Frame();
-    EXPECT_TRUE(logs.Contains(LogLevel::Error, "routine bad failed: boom"));
+    runner->StartRoutine(bad(true), "bad");
+    EXPECT_THROW(Frame(), RunAborted);
+    ASSERT_EQ(logs.Count(LogLevel::Error), 1);
+    EXPECT_EQ(logs.lines()[0].text, "routine bad of RoutineRunner on \"runner\" failed: boom");
     EXPECT_EQ(engine.routines().runningCount(), 0u);
+    // Failing before its first wait: inside StartRoutine.
+    logs.Clear();
+    EXPECT_THROW(runner->StartRoutine(bad(false)), RunAborted);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "routine (unnamed) of RoutineRunner on \"runner\" failed: boom"));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(CoDelegator, StartsOnDemandAndStopsByHandleNameOrCoroutine) {
     ink::RoutineHandle byHandle = CoDelegator::StartRoutine(loop(&ticks[0]));
     CoDelegator::StartRoutine(loop(&ticks[1]), "named");
     ink::Routine third = loop(&ticks[2]);
-    void* address = third.handle().address();
+    ink::RoutineId address = third.id();
     CoDelegator::StartRoutine(std::move(third));
     EXPECT_EQ(CoDelegator::Instance()->gameObject().name(), "CoDelegator");
     EXPECT_EQ(ticks[0], 1);  // ran up to its first wait inside the call

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Failure.h"
+
 #include <string>
 #include <vector>
 
+#include "engine/core/Failure.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "src/support/ArrayHelper.h"
@@ -215,7 +218,7 @@ TEST(TimeMgr, StampsAgreeInSecondsAndMillisecondsAndTheHandlerNeedsAPayload) {
     EXPECT_EQ(TimeMgr::GetTimeDesc().size(), 19u);  // "YYYY/MM/DD HH:MM:SS"
 
     TimeMgr::Instance().Init();
-    EXPECT_THROW(Send::SendMsg(SendType::TimeUpdate), MsgArgError);
+    EXPECT_THROW(Send::SendMsg(SendType::TimeUpdate), ink::RunAborted);  // logged, and the run ends
     Send::SendMsg(SendType::TimeUpdate, {MsgArg{1.0f}});
     TimeMgr::Instance().Clear();
     Send::SendMsg(SendType::TimeUpdate);  // no handler left
