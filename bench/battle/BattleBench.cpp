@@ -35,7 +35,7 @@ constexpr int kMeasuredFrames = 600;  // 10 s of game time
 constexpr int kLevelCounter = 13;     // 70 enemies a phase
 
 // Keeps the wave at full strength: one new enemy for every one killed.
-struct Replenisher {
+struct Replenisher : MsgReceiver {
     void OnEnemyDown() { ++pending; }
     void Refill() {
         for (; pending > 0; --pending) EnemyMgr::Instance().CreateOneEnemy();

@@ -9,6 +9,7 @@
 // is killed, so a walk of an old phase or level never posts into a new one.
 #include <memory>
 
+#include "src/framework/MsgReceiver.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "src/framework/MsgArg.h"
@@ -17,7 +18,7 @@ namespace ink {
 class Animator;
 }
 
-class KingItemView : public std::enable_shared_from_this<KingItemView> {
+class KingItemView : public std::enable_shared_from_this<KingItemView>, public MsgReceiver {
 public:
     static constexpr const char* kClassName = "KingItemView";
     static constexpr float MAX_HP = 8.0f;

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 
+#include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tween.h"
@@ -26,7 +27,7 @@ struct Collision;
 class TriggerProxy;
 class ColliderProxy;
 
-class SodierView : public std::enable_shared_from_this<SodierView> {
+class SodierView : public std::enable_shared_from_this<SodierView>, public MsgReceiver {
 public:
     static constexpr const char* kClassName = "SodierView";
     static constexpr float MOVE_SPEED = 2.0f;    // world units per second

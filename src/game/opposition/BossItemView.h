@@ -14,6 +14,7 @@
 // handlers; Clear twice does nothing, and a cleared boss never acts again.
 #include <memory>
 
+#include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tween.h"
@@ -23,7 +24,7 @@ class Animator;
 }
 class TriggerProxy;
 
-class BossItemView : public std::enable_shared_from_this<BossItemView> {
+class BossItemView : public std::enable_shared_from_this<BossItemView>, public MsgReceiver {
 public:
     static constexpr const char* kClassName = "BossItemView";
     static constexpr float MAX_HP = 25.0f;

@@ -10,10 +10,11 @@
 // HitDoor; Clear twice does nothing.
 #include <memory>
 
+#include "src/framework/MsgReceiver.h"
 #include "engine/scene/GameObject.h"
 #include "src/framework/MsgArg.h"
 
-class DoorItemView : public std::enable_shared_from_this<DoorItemView> {
+class DoorItemView : public std::enable_shared_from_this<DoorItemView>, public MsgReceiver {
 public:
     static constexpr const char* kClassName = "DoorItemView";
     static constexpr float MAX_HP = 6.0f;

@@ -13,6 +13,7 @@
 // object once another enemy reuses it). Clear twice does nothing.
 #include <memory>
 
+#include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 #include "src/game/opposition/EnemyState.h"
@@ -24,7 +25,7 @@ class Rigidbody;
 }  // namespace ink
 class TriggerProxy;
 
-class EnemyItemView : public std::enable_shared_from_this<EnemyItemView> {
+class EnemyItemView : public std::enable_shared_from_this<EnemyItemView>, public MsgReceiver {
 public:
     static constexpr const char* kClassName = "EnemyItemView";
     static constexpr float MOVE_SPEED = 1.0f;    // world units per second
