@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/FieldTargets.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -96,6 +97,7 @@ nlohmann::ordered_json GameSession::Snapshot() const {
             s["succeeded"] = info->IsSucceed();
         }
     }
+    AddLayoutToSnapshot(s);
     return s;
 }
 

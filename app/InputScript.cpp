@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FieldTargets.h"
 #include "app/OneLine.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
@@ -35,10 +36,29 @@ bool ReadVec(const nlohmann::json& j, size_t n, float* out) {
 // Scripts are small; a larger file is refused before it is read.
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
+const std::string kTargetShape =
+    "expected \"start:N\", \"coin:N\" or \"gate:\" with Multiplication, Halve, Plus5, Plus10 or Subtract10";
+const std::string kPointShape = "expected a target (\"start:N\", \"coin:N\", \"gate:TAG\") or [x, y, z]";
+constexpr int64_t kMaxStrokeFrames = 36000;  // ten minutes at 60 frames a second
+
+// A stroke point: a target name or a world point.
+bool ReadPoint(const nlohmann::json& j, InputStep::Point& p) {
+    p = {};
+    if (j.is_string()) {
+        p.at = j.get<std::string>();
+        return IsFieldTargetName(p.at);
+    }
+    float v[3];
+    if (!ReadVec(j, 3, v)) return false;
+    p.world = ink::Vec3(v[0], v[1], v[2]);
+    return true;
+}
+
 }  // namespace
 
 bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
     steps_.clear();
+    strokes_.clear();
     next_ = 0;
     if (!script.is_array()) {
         error = "the script must be a JSON array of steps";
@@ -53,7 +73,8 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
         };
         if (!j.is_object()) return fail("is not an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"frame", "time", "do", "screen", "world", "button", "window"};
+            static const char* known[] = {"frame", "time", "do", "screen", "world", "button", "window",
+                                          "at", "from", "via", "to", "frames"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
                 return fail("unknown field \"" + OneLine(it.key()) + "\"");
         }
@@ -71,7 +92,7 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
             s.time = j["time"].get<double>();
         }
         if (!j.contains("do") || !j["do"].is_string())
-            return fail("field \"do\": expected \"down\", \"move\", \"up\", \"tap\", \"click\" or \"open\"");
+            return fail("field \"do\": expected \"down\", \"move\", \"up\", \"tap\", \"click\", \"open\" or \"stroke\"");
         std::string action = j["do"].get<std::string>();
         if (action == "down") s.action = InputStep::Action::Down;
         else if (action == "move") s.action = InputStep::Action::Move;
@@ -79,13 +100,17 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
         else if (action == "tap") s.action = InputStep::Action::Tap;
         else if (action == "click") s.action = InputStep::Action::Click;
         else if (action == "open") s.action = InputStep::Action::Open;
+        else if (action == "stroke") s.action = InputStep::Action::Stroke;
         else return fail("field \"do\": unknown action \"" + OneLine(action) + "\"");
 
+        const bool isStroke = s.action == InputStep::Action::Stroke;
+        for (const char* f : {"from", "via", "to", "frames"})
+            if (!isStroke && j.contains(f)) return fail("field \"" + std::string(f) + "\" belongs to a stroke");
         if (s.action == InputStep::Action::Open) {
             if (!j.contains("window") || !j["window"].is_string() || j["window"].get<std::string>().empty())
                 return fail("field \"window\": expected a window class name such as \"ShopWindow\"");
             s.window = j["window"].get<std::string>();
-            if (j.contains("screen") || j.contains("world") || j.contains("button"))
+            if (j.contains("screen") || j.contains("world") || j.contains("button") || j.contains("at"))
                 return fail("an open names a window, not a point or a button");
         } else if (s.action == InputStep::Action::Click) {
             if (!j.contains("button") || !j["button"].is_string())
@@ -93,19 +118,45 @@ bool InputScript::Parse(const nlohmann::json& script, std::string& error) {
             s.button = j["button"].get<std::string>();
             if (s.button.find('/') == std::string::npos || s.button.front() == '/' || s.button.back() == '/')
                 return fail("field \"button\": expected \"WindowName/path/to/button\"");
-            if (j.contains("screen") || j.contains("world")) return fail("a click names a button, not a point");
+            if (j.contains("screen") || j.contains("world") || j.contains("at"))
+                return fail("a click names a button, not a point");
             if (j.contains("window")) return fail("field \"window\" belongs to an open");
+        } else if (isStroke) {
+            if (j.contains("screen") || j.contains("world") || j.contains("at") || j.contains("button") ||
+                j.contains("window"))
+                return fail("a stroke runs \"from\" \"via\" \"to\", not at one point");
+            InputStep::Point p;
+            if (!j.contains("from") || !ReadPoint(j["from"], p)) return fail("field \"from\": " + kPointShape);
+            s.path.push_back(p);
+            if (j.contains("via")) {
+                if (!j["via"].is_array()) return fail("field \"via\": expected a list of points");
+                for (size_t k = 0; k < j["via"].size(); ++k) {
+                    if (!ReadPoint(j["via"][k], p))
+                        return fail("field \"via\" entry " + std::to_string(k + 1) + ": " + kPointShape);
+                    s.path.push_back(p);
+                }
+            }
+            if (!j.contains("to") || !ReadPoint(j["to"], p)) return fail("field \"to\": " + kPointShape);
+            s.path.push_back(p);
+            if (!j.contains("frames") || !j["frames"].is_number_integer() || j["frames"].get<int64_t>() < 1 ||
+                j["frames"].get<int64_t>() > kMaxStrokeFrames)
+                return fail("field \"frames\": expected a frame count from 1 to " + std::to_string(kMaxStrokeFrames));
+            s.frames = j["frames"].get<int>();
         } else {
-            bool hasScreen = j.contains("screen"), hasWorld = j.contains("world");
-            if (hasScreen == hasWorld) return fail("needs exactly one of \"screen\" and \"world\"");
-            if (hasScreen) {
+            int given = j.contains("screen") + j.contains("world") + j.contains("at");
+            if (given != 1) return fail("needs exactly one of \"screen\", \"world\" and \"at\"");
+            if (j.contains("screen")) {
                 float v[2];
                 if (!ReadVec(j["screen"], 2, v)) return fail("field \"screen\": expected [x, y]");
                 s.screen = ink::Vec2(v[0], v[1]);
-            } else {
+            } else if (j.contains("world")) {
                 float v[3];
                 if (!ReadVec(j["world"], 3, v)) return fail("field \"world\": expected [x, y, z]");
                 s.world = ink::Vec3(v[0], v[1], v[2]);
+            } else {
+                if (!j["at"].is_string() || !IsFieldTargetName(j["at"].get<std::string>()))
+                    return fail("field \"at\": " + kTargetShape);
+                s.at = j["at"].get<std::string>();
             }
             if (j.contains("button")) return fail("field \"button\" belongs to a click");
             if (j.contains("window")) return fail("field \"window\" belongs to an open");
@@ -155,40 +206,126 @@ bool InputScript::Load(const std::filesystem::path& file, std::string& error) {
 }
 
 void InputScript::ApplyDue(int64_t frameIndex, double runTime) {
-    // Each step runs once, on the first frame it is due; steps due on the same
-    // frame run in the written order.
+    // Strokes begun on earlier frames move on first; then each step runs once, on
+    // the first frame it is due; steps due on the same frame run in the written order.
+    AdvanceStrokes(frameIndex);
     for (size_t i = next_; i < steps_.size(); ++i) {
         const InputStep& s = steps_[i];
         if (applied_[i]) continue;
         bool due = s.frame ? *s.frame <= frameIndex : *s.time <= runTime + 1e-9;
         if (!due) continue;
         applied_[i] = true;
-        Apply(s);
+        Apply(s, frameIndex);
     }
     while (next_ < steps_.size() && applied_[next_]) ++next_;
 }
 
-void InputScript::Apply(const InputStep& s) {
+namespace {
+
+void StepError(const InputStep& s, const std::string& error) {
+    ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+}
+
+// The world point a stroke or step names, looked up now.
+bool Resolve(const InputStep::Point& p, ink::Vec3& world, std::string& error) {
+    if (p.at.empty()) {
+        world = p.world;
+        return true;
+    }
+    return FieldTargetPosition(p.at, world, error);
+}
+
+// The point at `fraction` (0..1) of the polyline's length.
+ink::Vec3 Along(const std::vector<ink::Vec3>& path, float fraction) {
+    float total = 0;
+    for (size_t i = 1; i < path.size(); ++i) total += ink::math::Distance(path[i - 1], path[i]);
+    float left = total * fraction;
+    for (size_t i = 1; i < path.size(); ++i) {
+        float len = ink::math::Distance(path[i - 1], path[i]);
+        if (left <= len && len > 0) return path[i - 1] + (path[i] - path[i - 1]) * (left / len);
+        left -= len;
+    }
+    return path.back();
+}
+
+}  // namespace
+
+void InputScript::AdvanceStrokes(int64_t frameIndex) {
     using ink::Input;
-    if (s.action == InputStep::Action::Open) {
+    for (size_t i = 0; i < strokes_.size();) {
+        ActiveStroke& a = strokes_[i];
+        const InputStep& s = steps_[a.step];
+        const int64_t k = frameIndex - a.startFrame;
+        if (k <= 0) {
+            ++i;
+            continue;
+        }
+        const bool last = k >= s.frames;
+        ink::Vec3 world = last ? a.path.back() : Along(a.path, static_cast<float>(k) / static_cast<float>(s.frames));
+        ink::Vec2 p;
         std::string error;
-        if (!Platform::OpenWindow(s.window, error))
-            ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+        bool projected = Platform::WorldToScreen(world, p, error);
+        if (projected) {
+            Input::Queue(Input::EventKind::Move, p);
+            if (last) Input::Queue(Input::EventKind::Up, p);
+        } else {
+            // The finger lifts where it last was.
+            StepError(s, error);
+            Input::Queue(Input::EventKind::Up, Input::mousePosition());
+        }
+        if (last || !projected)
+            strokes_.erase(strokes_.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+void InputScript::Apply(const InputStep& s, int64_t frameIndex) {
+    using ink::Input;
+    std::string error;
+    if (s.action == InputStep::Action::Open) {
+        if (!Platform::OpenWindow(s.window, error)) StepError(s, error);
         return;
     }
     if (s.action == InputStep::Action::Click) {
-        std::string error;
-        if (!Platform::ClickButton(s.button, error))
-            ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+        if (!Platform::ClickButton(s.button, error)) StepError(s, error);
+        return;
+    }
+    if (s.action == InputStep::Action::Stroke) {
+        // Every target is looked up at the press; the field does not change under a stroke.
+        ActiveStroke a{static_cast<size_t>(&s - steps_.data()), {}, frameIndex};
+        for (const InputStep::Point& point : s.path) {
+            ink::Vec3 world;
+            if (!Resolve(point, world, error)) {
+                StepError(s, error + "; the stroke is skipped");
+                return;
+            }
+            a.path.push_back(world);
+        }
+        ink::Vec2 p;
+        if (!Platform::WorldToScreen(a.path.front(), p, error)) {
+            StepError(s, error);
+            return;
+        }
+        Input::Queue(Input::EventKind::Down, p);
+        strokes_.push_back(std::move(a));
         return;
     }
     ink::Vec2 p;
     if (s.screen) {
         p = *s.screen;
     } else {
-        std::string error;
-        if (!Platform::WorldToScreen(*s.world, p, error)) {
-            ink::Log::Error("input script step " + std::to_string(s.index) + ": " + error);
+        ink::Vec3 world;
+        if (!s.at.empty()) {
+            if (!FieldTargetPosition(s.at, world, error)) {
+                StepError(s, error + "; the step is skipped");
+                return;
+            }
+        } else {
+            world = *s.world;
+        }
+        if (!Platform::WorldToScreen(world, p, error)) {
+            StepError(s, error);
             return;
         }
     }
@@ -201,7 +338,8 @@ void InputScript::Apply(const InputStep& s) {
             Input::Queue(Input::EventKind::Up, p);
             break;
         case InputStep::Action::Click:
-        case InputStep::Action::Open: break;
+        case InputStep::Action::Open:
+        case InputStep::Action::Stroke: break;
     }
 }
 

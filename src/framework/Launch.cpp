@@ -7,11 +7,13 @@
 #include "src/framework/CoDelegator.h"
 #include "src/framework/GameStateMgr.h"
 #include "src/game/army/SoldierMgr.h"
-#include "src/game/opposition/EnemyMgr.h"
+#include "src/game/drawing/DrawRangeContrl.h"
+#include "src/game/drawing/MsPaint.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/economy/GradeMgr.h"
 #include "src/game/economy/ScoreMgr.h"
 #include "src/game/economy/SettingsMgr.h"
+#include "src/game/gates/PointMgr.h"
 #include "src/game/level/BattleMgr.h"
 #include "src/game/level/CameraCtrl.h"
 #include "src/game/level/HouseMgr.h"
@@ -20,6 +22,7 @@
 #include "src/game/meta/ShopMgr.h"
 #include "src/game/meta/SignMgr.h"
 #include "src/game/meta/TaskMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
 #include "src/support/ObjectPool.h"
 #include "src/support/SoundCueMgr.h"
 #include "src/support/SoundMgr.h"
@@ -58,7 +61,10 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     PlayerMgr::Instance().Init();    // step 1
     LevelMgr::Instance().Init();     // step 2: loads the first level
+    DrawRangeContrl::Instance().Init();  // step 3: before the camera, for the ToNextPhase order
     CameraCtrl::Instance().Init();   // step 4
+    PointMgr::Instance().Init();     // step 6
+    MsPaint::Instance().Init();      // step 7
     EnemyMgr::Instance().Init();     // step 8
     SoldierMgr::Instance().Init();   // step 9
     HouseMgr::Instance().Init();     // step 10
@@ -84,6 +90,7 @@ void Launch::InitLogic() {
 void Launch::Update() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return;
     if (const LevelInfo* level = LevelMgr::Instance().CurLevelInfo(); level && level->IsOver) return;
+    MsPaint::Instance().m_Update();
     // Each call holds its view, so a view that leaves its list meanwhile lives to the end of its update.
     if (std::shared_ptr<BossItemView> boss = EnemyMgr::Instance().BossItem()) boss->m_Update();
     const EnemyMgr::EnemyList& enemies = EnemyMgr::Instance().ItemList();

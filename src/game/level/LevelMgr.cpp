@@ -14,9 +14,11 @@
 #include "src/framework/GameStateMgr.h"
 #include "src/framework/Send.h"
 #include "src/game/army/SoldierMgr.h"
-#include "src/game/opposition/EnemyMgr.h"
+#include "src/game/drawing/DrawRangeContrl.h"
 #include "src/game/economy/CurrencyMgr.h"
+#include "src/game/gates/PointMgr.h"
 #include "src/game/level/CameraCtrl.h"
+#include "src/game/opposition/EnemyMgr.h"
 #include "src/support/SceneObjectPool.h"
 
 void LevelMgr::InitMsg() {
@@ -92,10 +94,11 @@ void LevelMgr::LoadLevel() {
     // their own Init):
     //   EnemyMgr.Refresh, SoldierMgr.Refresh, DrawRangeContrl.Refresh,
     //   CameraCtrl.Refresh, PointMgr.Refresh, CurrencyMgr.Refresh.
-    // The managers that exist so far; the other calls go in their places.
     EnemyMgr::Instance().Refresh();
     SoldierMgr::Instance().Refresh();
+    DrawRangeContrl::Instance().Refresh();
     CameraCtrl::Instance().Refresh();
+    PointMgr::Instance().Refresh();
     CurrencyMgr::Instance().Refresh();
 
     ink::Analytics::ProgressionEvent(ink::ProgressionStatus::Start, std::to_string(m_log_level));

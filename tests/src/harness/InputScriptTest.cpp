@@ -22,7 +22,7 @@ TEST(InputScript, MalformedStepsAreRefusedNamingTheStepAndField) {
         {R"([{"frame": 1, "do": "tap", "screen": [1, 2]}, {"time": "soon", "do": "up", "screen": [1, 2]}])",
          "step 2: field \"time\": expected seconds 0 or more"},
         {R"([{"frame": 1, "do": "fly", "screen": [1, 2]}])", "step 1: field \"do\": unknown action \"fly\""},
-        {R"([{"frame": 1, "do": "down"}])", "step 1: needs exactly one of \"screen\" and \"world\""},
+        {R"([{"frame": 1, "do": "down"}])", "step 1: needs exactly one of \"screen\", \"world\" and \"at\""},
         {R"([{"frame": 1, "do": "down", "screen": [1]}])", "step 1: field \"screen\": expected [x, y]"},
         {R"([{"frame": 1, "do": "down", "world": [1, 2, "z"]}])", "step 1: field \"world\": expected [x, y, z]"},
         {R"([{"frame": 1, "do": "click"}])", "step 1: field \"button\": expected \"WindowName/path/to/button\""},
