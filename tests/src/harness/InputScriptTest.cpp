@@ -43,6 +43,51 @@ TEST(InputScript, MalformedStepsAreRefusedNamingTheStepAndField) {
     }
 }
 
+TEST(InputScript, FieldTargetsAndStrokesAreCheckedForShapeBeforeTheRun) {
+    struct Case {
+        const char* script;
+        const char* error;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {R"([{"frame": 1, "do": "down", "at": "start:0"}])", nullptr},
+        {R"([{"frame": 1, "do": "tap", "at": "gate:Subtract10"}])", nullptr},
+        {R"([{"frame": 1, "do": "stroke", "from": "start:0", "via": ["gate:Plus10", [0, 2.2, -20], "coin:1"],
+              "to": "start:1", "frames": 40}])", nullptr},
+        {R"([{"frame": 1, "do": "down", "at": "gate:Plus7"}])",
+         "step 1: field \"at\": expected \"start:N\", \"coin:N\" or \"gate:\" with Multiplication, Halve, Plus5, "
+         "Plus10 or Subtract10"},
+        {R"([{"frame": 1, "do": "move", "at": "start:-1"}])",
+         "step 1: field \"at\": expected \"start:N\", \"coin:N\" or \"gate:\" with Multiplication, Halve, Plus5, "
+         "Plus10 or Subtract10"},
+        {R"([{"frame": 1, "do": "up", "at": "start:0", "world": [0, 0, 0]}])",
+         "step 1: needs exactly one of \"screen\", \"world\" and \"at\""},
+        {R"([{"frame": 1, "do": "stroke", "to": "start:1", "frames": 4}])",
+         "step 1: field \"from\": expected a target (\"start:N\", \"coin:N\", \"gate:TAG\") or [x, y, z]"},
+        {R"([{"frame": 1, "do": "stroke", "from": "start:0", "via": ["coin:x"], "to": "start:1", "frames": 4}])",
+         "step 1: field \"via\" entry 1: expected a target (\"start:N\", \"coin:N\", \"gate:TAG\") or [x, y, z]"},
+        {R"([{"frame": 1, "do": "stroke", "from": "start:0", "via": "coin:0", "to": "start:1", "frames": 4}])",
+         "step 1: field \"via\": expected a list of points"},
+        {R"([{"frame": 1, "do": "stroke", "from": "start:0", "to": "start:1", "frames": 0}])",
+         "step 1: field \"frames\": expected a frame count from 1 to 36000"},
+        {R"([{"frame": 1, "do": "stroke", "from": "start:0", "to": "start:1"}])",
+         "step 1: field \"frames\": expected a frame count from 1 to 36000"},
+        {R"([{"frame": 1, "do": "stroke", "from": "start:0", "to": "start:1", "frames": 3, "at": "start:0"}])",
+         "step 1: a stroke runs \"from\" \"via\" \"to\", not at one point"},
+        {R"([{"frame": 1, "do": "move", "at": "start:0", "frames": 3}])", "step 1: field \"frames\" belongs to a stroke"},
+    };
+    for (const Case& c : cases) {
+        inkapp::InputScript s;
+        std::string error;
+        bool ok = s.Parse(nlohmann::json::parse(c.script), error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.script << ": " << error;
+        } else {
+            EXPECT_FALSE(ok) << c.script;
+            EXPECT_EQ(error, c.error) << c.script;
+        }
+    }
+}
+
 TEST(InputScript, StepsApplyOnceAtTheirFrameOrTimeInWrittenOrder) {
     ink::Engine engine;
     inkapp::InputScript s;
