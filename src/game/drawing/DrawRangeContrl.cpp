@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,6 +12,7 @@
 #include "engine/tween/Tweens.h"
 #include "src/framework/CoDelegator.h"
 #include "src/framework/Send.h"
+#include "src/game/army/SoldierMgr.h"
 #include "src/game/drawing/MsPaint.h"
 #include "src/game/level/LevelMgr.h"
 #include "src/support/DelayProxy.h"
@@ -23,11 +23,6 @@ const ink::Vec2 DrawRangeContrl::STRETCH_TILING{12.5f, 23.3f};
 
 namespace {
 
-std::function<int()>& PhaseSource() {
-    static std::function<int()> source;
-    return source;
-}
-
 ink::Vec3 MoveToward(const ink::Vec3& from, const ink::Vec3& to, float maxStep) {
     ink::Vec3 d = to - from;
     float len = glm::length(d);
@@ -36,8 +31,6 @@ ink::Vec3 MoveToward(const ink::Vec3& from, const ink::Vec3& to, float maxStep) 
 }
 
 }  // namespace
-
-void DrawRangeContrl::SetPhaseSource(std::function<int()> curPhase) { PhaseSource() = std::move(curPhase); }
 
 void DrawRangeContrl::InitMsg() {
     Send::RegisterMsg(SendType::EnemyClear, BroadcastCallBack::Of<&DrawRangeContrl::OnEnemyClear>(this));
@@ -73,7 +66,8 @@ void DrawRangeContrl::TweenTiling(const ink::Vec2& to, float duration, bool line
 }
 
 void DrawRangeContrl::SetData() {
-    int phase = PhaseSource() ? PhaseSource()() : 0;
+    // The army's phase; 0 (before its first refresh) counts as 1.
+    int phase = SoldierMgr::Instance().curPhase();
     if (phase == 0) phase = 1;
 
     LevelInfo* info = LevelMgr::Instance().CurLevelInfo();

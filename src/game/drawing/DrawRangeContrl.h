@@ -12,7 +12,6 @@
 //                once, and after 1 s the parent stretches to twice its depth
 //                over 1 s while the side lines grow and the top line moves
 //                forward; then ClearSoldier, the deeper rectangle, CreatePoint.
-#include <functional>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -52,10 +51,6 @@ public:
 
     // The rectangle as the gate layout takes it.
     gates::DrawArea Area() const;
-
-    // Where the phase is read from (the army's current phase; 0 counts as 1).
-    // Unset, the phase is 0.
-    static void SetPhaseSource(std::function<int()> curPhase);
 
     bool IsFinal = false;
     bool IsBoss = false;

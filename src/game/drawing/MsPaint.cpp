@@ -1,7 +1,6 @@
 #include "src/game/drawing/MsPaint.h"
 
 #include <string>
-#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -14,6 +13,7 @@
 #include "src/framework/CoDelegator.h"
 #include "src/framework/GameStateMgr.h"
 #include "src/framework/Send.h"
+#include "src/game/army/SoldierMgr.h"
 #include "src/game/drawing/DrawRangeContrl.h"
 #include "src/game/gates/PointMgr.h"
 #include "src/support/SceneObjectPool.h"
@@ -28,11 +28,6 @@ constexpr float kFrameLineWidth = 0.3f;
 const ink::Vec3 kFrameLineShift{-1, 1.9f, -1.23f};
 const ink::Vec3 kVerticalRun{0, 0, 9.6f};
 const ink::Vec3 kHorizontalRun{8.3f, 0, 0};
-
-std::function<int(int)>& LineIndexSource() {
-    static std::function<int(int)> source;
-    return source;
-}
 
 std::shared_ptr<ink::Material> LoadMaterial(const char* path) {
     auto m = ink::Resources::Load<ink::Material>(path);
@@ -49,10 +44,6 @@ bool PointerRay(int mask, ink::RaycastHit& hit) {
 }
 
 }  // namespace
-
-void MsPaint::SetLineIndexSource(std::function<int(int)> getLineIndex) {
-    LineIndexSource() = std::move(getLineIndex);
-}
 
 void MsPaint::Init() {
     isPressed = false;
@@ -242,7 +233,7 @@ void MsPaint::OnReDrawLine(MsgArgs args) {
     if (linePointList.empty() || paintPos.empty()) return;
     // The recorded point count is used as it was drawn, without the points
     // consumed from the line's start since.
-    int i = LineIndexSource() ? LineIndexSource()(lastIndex) : 0;
+    int i = SoldierMgr::Instance().GetLineIndex(lastIndex);
     if (i >= 0 && i <= static_cast<int>(paintPos.size()))
         paintPos.erase(paintPos.begin() + i, paintPos.end());
     ShowLine();

@@ -13,7 +13,6 @@
 //
 // m_Update runs from the frame driver, in the Battle state while the level is
 // not over; it reads the primary pointer of this frame.
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,10 +57,6 @@ public:
 
     ink::GameObject* CreateRangeLineVerticle(const ink::Vec3& startPos);
     ink::GameObject* CreateRangeLineHorizontal(const ink::Vec3& startPos);
-
-    // Where the spawn-position number's point count is read from (the army's
-    // GetLineIndex; 0 for an unknown number). Unset, every number is unknown.
-    static void SetLineIndexSource(std::function<int(int)> getLineIndex);
 
     const std::vector<std::shared_ptr<LinePointItemView>>& LinePointList() const { return linePointList; }
     const std::vector<ink::Vec3>& PaintPos() const { return paintPos; }

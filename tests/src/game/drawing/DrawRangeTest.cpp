@@ -3,6 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/resources/Resources.h"
+#include "src/game/army/SoldierMgr.h"
 #include "src/game/level/LevelMgr.h"
 #include "tests/src/game/drawing/DrawingFixture.h"
 
@@ -18,19 +19,18 @@ ink::LineRenderer* Ren(ink::GameObject* line) { return line ? line->GetComponent
 struct DrawRange : BattleFixture {
     void SetUp() override { StartBattle(); }
     DrawRangeContrl& range = DrawRangeContrl::Instance();
+    // The army moves on a phase (as a soldier that finds no enemy left does).
+    void NextPhase() {
+        Send::SendMsg(SendType::NextPhase, {MsgArg{SoldierMgr::Instance().curPhase() + 1}});
+        ASSERT_EQ(SoldierMgr::Instance().curPhase(), 2);
+    }
 };
 
-TEST_F(DrawRange, ThePhaseNamesTheAreaAndPhaseZeroUsesTheFirst) {
-    struct Case {
-        int phase;
-        const char* area;
-    };
-    for (const Case c : {Case{0, "DrawRange1"}, Case{2, "DrawRange2"}, Case{1, "DrawRange1"}}) {
-        DrawRangeContrl::SetPhaseSource([&] { return c.phase; });
-        range.SetData();
-        ASSERT_NE(range.DrawRangeGO(), nullptr);
-        EXPECT_EQ(range.DrawRangeGO()->name(), c.area) << "phase " << c.phase;
-    }
+TEST_F(DrawRange, TheArmysPhaseNamesTheArea) {
+    ASSERT_NE(range.DrawRangeGO(), nullptr);
+    EXPECT_EQ(range.DrawRangeGO()->name(), "DrawRange1");
+    NextPhase();
+    EXPECT_EQ(range.DrawRangeGO()->name(), "DrawRange2");
     // Layout 2's areas are 8.3 x 9.5: the usable rectangle is 1 inside on every side.
     Vec3 p = range.DrawRangeGO()->transform().position();
     EXPECT_NEAR(range.rangeWidth, 6.3f, 1e-4f);
@@ -99,8 +99,7 @@ TEST_F(DrawRange, FrameLinesSurroundTheAreaAndAreReplacedOnEveryPhase) {
         before.emplace_back(lines()[i]);
     }
 
-    DrawRangeContrl::SetPhaseSource([] { return 2; });
-    Send::SendMsg(SendType::ToNextPhase);
+    NextPhase();
     game.Step();
     for (auto& old : before) EXPECT_FALSE(old) << "the old frame lines are destroyed";
     ink::LineRenderer* left = Ren(range.LLine());
@@ -110,8 +109,8 @@ TEST_F(DrawRange, FrameLinesSurroundTheAreaAndAreReplacedOnEveryPhase) {
 }
 
 TEST_F(DrawRange, TheFinalStretchRunsOnceAndLengthensTheArea) {
-    DrawRangeContrl::SetPhaseSource([] { return 2; });
-    Send::SendMsg(SendType::ToNextPhase);
+    NextPhase();
+    game.Step(130);  // the camera's move to the phase, which ends with a layout
     const float depth = range.rangeHight;
     const Vec3 top0 = Ren(range.ULine())->GetPosition(0);
     const Vec3 left1 = Ren(range.LLine())->GetPosition(1);

@@ -35,10 +35,6 @@ protected:
         ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
         ASSERT_EQ(PointMgr::Instance().ItemList().size(), 2u);
     }
-    void TearDown() override {
-        DrawRangeContrl::SetPhaseSource(nullptr);
-        MsPaint::SetLineIndexSource(nullptr);
-    }
 
     // A start point of the layout, on the surface.
     static ink::Vec3 Start(int i) {

@@ -12,27 +12,27 @@ using drawtest::BattleFixture;
 using ink::Vec3;
 
 struct Line : BattleFixture {
-    void SetUp() override {
-        StartBattle();
-        // The army's record: spawn position n was offered at point count 20 n.
-        MsPaint::SetLineIndexSource([](int n) { return n >= 1 ? 20 * n : 0; });
-    }
+    void SetUp() override { StartBattle(); }
     const std::vector<Vec3>& Points() const { return MsPaint::Instance().PaintPos(); }
     const std::vector<std::shared_ptr<LinePointItemView>>& Markers() const {
         return MsPaint::Instance().LinePointList();
     }
-    // Markers on points 20, 40, 60 of the line, as the army would set them.
-    void MarkSpawnPositions(int count) {
-        for (int n = 1; n <= count; ++n)
-            Send::SendMsg(SendType::AddLinePoint,
-                          {MsgArg{Points().at(static_cast<size_t>(20 * n - 1))}, MsgArg{static_cast<int32_t>(n)}});
+    // Presses on the first start point and drags 3.2 toward the second in one
+    // move: 64 points, offered at 20, 40 and 60 and accepted by the army (1.0
+    // apart), so three markers stand on points 20, 40 and 60.
+    void PressAndDrag() {
+        Press(Start(0));
+        MoveTo(Start(0) + Toward() * 3.2f);
+        ASSERT_EQ(Points().size(), 65u);
+        ASSERT_EQ(Markers().size(), 3u);
     }
+    Vec3 Toward() const { return glm::normalize(Start(1) - Start(0)); }
     // A kinematic body tagged "Enemy", parked away from the line.
     ink::GameObject* MakeEnemy() {
         ink::GameObject* e = ink::GameObject::Create("TestEnemy");
         e->SetTag("Enemy");
         e->SetLayer(ink::Layers::NameToLayer("Enemy"));
-        e->transform().SetPosition(Vec3{50, 2.5f, 50});
+        e->transform().SetPosition(kParked);
         e->AddComponent<ink::Rigidbody>()->SetKinematic(true);
         e->AddComponent<ink::SphereCollider>()->SetRadius(0.3f);
         return e;
@@ -42,45 +42,42 @@ struct Line : BattleFixture {
         game.Step(3);
     }
     void StepOff(ink::GameObject* enemy) {
-        enemy->transform().SetPosition(Vec3{50, 2.5f, 50});
+        enemy->transform().SetPosition(kParked);
         game.Step(3);
     }
+    const Vec3 kParked{50, 2.5f, 50};
 };
 
-TEST_F(Line, TheArmyConsumesItFromTheStartMarkerByMarker) {
-    Draw(Start(0), Start(1));
-    ASSERT_GE(Points().size(), 61u);
-    MarkSpawnPositions(3);
-    ASSERT_EQ(Markers().size(), 3u);
+TEST_F(Line, ConsumingTheStartDropsAMarkerAndThePointsUpToTheCount) {
+    PressAndDrag();
     auto first = Markers()[0];
     EXPECT_TRUE(first->ItemGO->activeSelf());
     EXPECT_EQ(first->ItemGO->name(), "LinePoint");
+    EXPECT_EQ(first->index, 1);
+    EXPECT_LT(ink::math::Distance(first->ItemGO->transform().position(), Points()[19]), 1e-4f);
 
-    const size_t n = Points().size();
     const Vec3 p20 = Points()[20];
     Send::SendMsg(SendType::ClearLittleLine, {MsgArg{20}});
     EXPECT_FALSE(first->ItemGO->activeSelf()) << "the first marker went back to the pool";
     EXPECT_EQ(Markers().size(), 2u);
-    EXPECT_EQ(Points().size(), n - 20);
+    EXPECT_EQ(Points().size(), 45u);
     EXPECT_EQ(Points()[0], p20);
     EXPECT_EQ(MsPaint::Instance().PrePointIndex(), 20);
-    EXPECT_EQ(MsPaint::Instance().Ren()->positionCount(), static_cast<int>(n - 20));
+    EXPECT_EQ(MsPaint::Instance().Ren()->positionCount(), 45);
 
+    // Counts are in the numbering the line had when drawn.
     Send::SendMsg(SendType::ClearLittleLine, {MsgArg{40}});
-    EXPECT_EQ(Points().size(), n - 40);
-    // A count beyond what is left removes the marker but keeps the line.
-    Send::SendMsg(SendType::ClearLittleLine, {MsgArg{10000}});
-    EXPECT_EQ(Points().size(), n - 40);
+    EXPECT_EQ(Points().size(), 25u);
+    // A count at or beyond what is left removes the marker but keeps the line.
+    Send::SendMsg(SendType::ClearLittleLine, {MsgArg{65}});
+    EXPECT_EQ(Points().size(), 25u);
     EXPECT_EQ(MsPaint::Instance().PrePointIndex(), 40);
     EXPECT_TRUE(Markers().empty());
 }
 
 TEST_F(Line, EnemiesOnMarkersCutTheLineOnlyAfterTheReleaseAndOncePerMarker) {
     ink::GameObject* enemy = MakeEnemy();
-    Press(Start(0));
-    const Vec3 dir = glm::normalize(Start(1) - Start(0));
-    MoveTo(Start(0) + dir * 3.2f);
-    MarkSpawnPositions(3);
+    PressAndDrag();
     size_t mark = Mark();
     StepOn(enemy, Markers()[1]);
     EXPECT_EQ(Since(mark, {"ReDrawLine"}), std::vector<std::string>{}) << "the finger is down";
@@ -88,6 +85,7 @@ TEST_F(Line, EnemiesOnMarkersCutTheLineOnlyAfterTheReleaseAndOncePerMarker) {
     MoveTo(Start(1));
     Release(Start(1));
     ASSERT_EQ(Since(mark, {"CreateSoldier"}).size(), 1u);
+    ASSERT_GE(Markers().size(), 3u);
 
     mark = Mark();
     StepOn(enemy, Markers()[1]);
@@ -96,7 +94,8 @@ TEST_F(Line, EnemiesOnMarkersCutTheLineOnlyAfterTheReleaseAndOncePerMarker) {
     EXPECT_EQ(cuts[0]["args"][0], 2);
     EXPECT_EQ(Points().size(), 40u) << "cut back to the second spawn position's point count";
     EXPECT_EQ(MsPaint::Instance().Ren()->positionCount(), 40);
-    EXPECT_EQ(Since(mark, {"CreateTruncation"}).size(), 1u);
+    EXPECT_EQ(Since(mark, {"ReDrawLine", "CreateTruncation"}),
+              (std::vector<std::string>{"ReDrawLine", "CreateTruncation"}));
     EXPECT_EQ(Markers().size(), 2u) << "the markers after it are gone";
 
     StepOff(enemy);
@@ -109,31 +108,34 @@ TEST_F(Line, EnemiesOnMarkersCutTheLineOnlyAfterTheReleaseAndOncePerMarker) {
 }
 
 TEST_F(Line, WhenTheArmyIsDoneTheLineIsErasedFourPointsAFrameThenANewLayoutComes) {
-    Draw(Start(0), Start(1));
-    MarkSpawnPositions(2);
-    const size_t n = Points().size();
+    PressAndDrag();  // 65 points and three markers; the finger stays still
     size_t mark = Mark();
-    Send::SendMsg(SendType::ClearLine);
+    Send::SendMsg(SendType::ClearLine);  // as the army posts it after its last soldier
     EXPECT_TRUE(Markers().empty());
-    EXPECT_EQ(Points().size(), n - 4) << "the routine runs at once up to its first wait";
+    EXPECT_EQ(Points().size(), 61u) << "the eraser runs at once up to its first wait";
     game.Step();
-    EXPECT_EQ(Points().size(), n - 8);
-    game.Step(static_cast<int>(n / 4) + 1);
+    EXPECT_EQ(Points().size(), 57u);
+    EXPECT_EQ(Since(mark, {"ClearCreatePos", "ClearPoint", "CreatePoint"}), std::vector<std::string>{});
+    game.Step(14);
+    EXPECT_EQ(Points().size(), 1u);
+    game.Step();
     EXPECT_TRUE(Points().empty());
+    EXPECT_EQ(Since(mark, {"ClearCreatePos", "ClearPoint", "CreatePoint"}), std::vector<std::string>{});
+    game.Step();  // the frame after the last points went
     EXPECT_EQ(Since(mark, {"ClearCreatePos", "ClearPoint", "CreatePoint"}),
               (std::vector<std::string>{"ClearCreatePos", "ClearPoint", "CreatePoint"}));
     EXPECT_FALSE(Taken(0));
     EXPECT_FALSE(Taken(1));
 
     // The fresh layout takes a new stroke.
+    Release(Start(0) + Toward() * 3.2f);
     mark = Mark();
     Draw(Start(0), Start(1));
     EXPECT_EQ(Since(mark, {"CreateSoldier"}).size(), 1u);
 }
 
 TEST_F(Line, InTheFinalStretchTheLineGoesAtOnceAndNoLayoutFollows) {
-    Draw(Start(0), Start(1));
-    MarkSpawnPositions(1);
+    PressAndDrag();
     Send::SendMsg(SendType::EnemyClear);
     EXPECT_TRUE(Markers().empty()) << "ClearLineImmediately clears the markers";
     size_t mark = Mark();
