@@ -19,6 +19,9 @@
 //  - OnTriggerEnter on the first step a trigger and another collider overlap,
 //    OnTriggerStay on every later step while they do, OnTriggerExit on the first
 //    step they no longer do. Both sides hear them, each told the other collider.
+//    Stays go only to components that override OnTriggerStay, and are gathered
+//    only for pairs with such a component on a side when the step's events are
+//    collected (one added by a handler hears stays from the next step on).
 //  - OnCollisionEnter on the first step two solid colliders touch, to both sides.
 //  - A pair is considered only if at least one of its colliders belongs to a
 //    Rigidbody (kinematic counts): a soldier's reach sees static gates and coins,

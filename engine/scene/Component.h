@@ -58,6 +58,8 @@ public:
     bool wantsUpdate() const { return wantsUpdate_; }
     // Whether this component receives physics events (overrides one of them).
     bool wantsPhysicsEvents() const { return wantsPhysicsEvents_; }
+    // Whether it overrides OnTriggerStay: only such components are handed stays.
+    bool wantsTriggerStay() const { return wantsTriggerStay_; }
 
 private:
     friend class GameObject;
@@ -69,6 +71,7 @@ private:
     bool enableNotified_ = false;  // OnEnable delivered and no OnDisable since
     bool wantsUpdate_ = false;
     bool wantsPhysicsEvents_ = false;
+    bool wantsTriggerStay_ = false;
     bool inStartQueue_ = false;
 };
 
@@ -82,5 +85,7 @@ constexpr bool kOverridesPhysicsEvents =
     !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
     !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
     !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+template <class T>
+constexpr bool kOverridesTriggerStay = !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
 
 }  // namespace ink

@@ -65,11 +65,13 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents) {
+void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents,
+                        bool wantsTriggerStay) {
     Component& c = *component;
     c.owner_ = this;
     c.wantsUpdate_ = wantsUpdate;
     c.wantsPhysicsEvents_ = wantsPhysicsEvents;
+    c.wantsTriggerStay_ = wantsPhysicsEvents && wantsTriggerStay;
     components_.push_back(std::move(component));
     world_.RegisterComponent(c);
     if (!world_.awakeSuspended() && activeInHierarchy()) WakeComponent(c);

@@ -46,7 +46,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), kOverridesUpdate<T>, kOverridesPhysicsEvents<T>);
+        Attach(std::move(c), kOverridesUpdate<T>, kOverridesPhysicsEvents<T>, kOverridesTriggerStay<T>);
         return raw;
     }
     // The first component that is a T (or derives from T), or nullptr.
@@ -79,7 +79,9 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Adds a component made elsewhere (the template registry uses this).
-    void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents);
+    // Without `wantsTriggerStay` the component is taken to handle stays.
+    void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents,
+                bool wantsTriggerStay = true);
 
 private:
     friend class World;

@@ -13,16 +13,18 @@ Collider* LiveCollider(ObjectId id) {
     return c && !c->destroyPending() ? c : nullptr;
 }
 
-// Calls `hook` on every enabled component of `object` that takes physics events.
-// The object is looked up again after each call: a handler may destroy it.
+// Calls `hook` on every enabled component of `object` that takes physics events
+// (for stays: that handles stays). The object is looked up again after each
+// call: a handler may destroy it.
 template <class Hook>
-int DeliverTo(GameObject& object, Hook&& hook) {
+int DeliverTo(GameObject& object, bool stay, Hook&& hook) {
     int calls = 0;
     GameObject* o = &object;
     Ref<GameObject> ref(o);
     for (size_t k = 0; k < o->components().size(); ++k) {
         Component* c = o->components()[k].get();
-        if (!c->wantsPhysicsEvents() || c->destroyPending() || !c->isActiveAndEnabled()) continue;
+        if (!(stay ? c->wantsTriggerStay() : c->wantsPhysicsEvents()) || c->destroyPending() || !c->isActiveAndEnabled())
+            continue;
         hook(*c);
         ++calls;
         if (!(o = ref.get())) break;
@@ -33,15 +35,15 @@ int DeliverTo(GameObject& object, Hook&& hook) {
 // The objects that hear about `self`'s contacts: its own and, when it sits below
 // its body's object, the body's.
 template <class Hook>
-int DeliverToSide(Collider& self, ObjectId bodyId, bool bodyElsewhere, Hook&& hook) {
-    if (!bodyElsewhere) return DeliverTo(self.gameObject(), hook);
+int DeliverToSide(Collider& self, ObjectId bodyId, bool bodyElsewhere, bool stay, Hook&& hook) {
+    if (!bodyElsewhere) return DeliverTo(self.gameObject(), stay, hook);
     auto* body = static_cast<Rigidbody*>(Object::Resolve(bodyId));
     GameObject* bodyObject = body && &body->gameObject() != &self.gameObject() ? &body->gameObject() : nullptr;
-    if (!bodyObject) return DeliverTo(self.gameObject(), hook);
+    if (!bodyObject) return DeliverTo(self.gameObject(), stay, hook);
     Ref<Collider> selfRef(&self);
     Ref<GameObject> bodyRef(bodyObject);
-    int calls = DeliverTo(self.gameObject(), hook);
-    if (GameObject* b = bodyRef.get(); b && selfRef.get()) calls += DeliverTo(*b, hook);
+    int calls = DeliverTo(self.gameObject(), stay, hook);
+    if (GameObject* b = bodyRef.get(); b && selfRef.get()) calls += DeliverTo(*b, stay, hook);
     return calls;
 }
 
@@ -75,17 +77,17 @@ void PhysicsImpl::Deliver() {
             Ref<Collider> selfRef(self);
             switch (e.kind) {
                 case PendingEvent::TriggerEnter:
-                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, false, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerEnter(*o);
                     });
                     break;
                 case PendingEvent::TriggerStay:
-                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, true, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerStay(*o);
                     });
                     break;
                 case PendingEvent::TriggerExit:
-                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, false, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerExit(*o);
                     });
                     break;
@@ -105,7 +107,7 @@ void PhysicsImpl::Deliver() {
                         p.otherCollider = other;
                         col.contacts[static_cast<size_t>(k)] = p;
                     }
-                    calls += DeliverToSide(*self, selfBody, elsewhere, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, false, [&](Component& c) {
                         // Refresh the pointers: an earlier handler may have freed them.
                         col.collider = otherRef.get();
                         col.rigidbody = static_cast<Rigidbody*>(Object::Resolve(otherBody));

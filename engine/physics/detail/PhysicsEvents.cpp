@@ -274,9 +274,27 @@ void PhysicsImpl::FillContact(const ContactPair& p, ContactRecord& out) const {
     cp.separation = len - ba.planarRadius - bb.planarRadius;
 }
 
+bool PhysicsImpl::HearsStay(uint32_t i) {
+    uint32_t& memo = stayMemo[i];
+    if ((memo >> 1) == stepSerial) return memo & 1;
+    auto listens = [](const GameObject& o) {
+        for (const auto& c : o.components())
+            if (c->wantsTriggerStay()) return true;
+        return false;
+    };
+    const ColliderRec& r = colliders[i];
+    bool hears = listens(r.collider->gameObject());
+    if (!hears && hot[i].bodyElsewhere) hears = listens(bodies[static_cast<size_t>(r.body)].rb->gameObject());
+    memo = (stepSerial << 1) | (hears ? 1u : 0u);
+    return hears;
+}
+
 void PhysicsImpl::CollectEvents() {
     events.clear();
     contacts.clear();
+    // Who hears stays is looked up at most once a collider a step.
+    stepSerial = (stepSerial + 1) & 0x7fffffffu;
+    if (stayMemo.size() < colliders.size()) stayMemo.resize(colliders.size(), 0);
     auto event = [&](PendingEvent::Kind kind, const PairKey& k, int contact) {
         const ColliderHot& a = hot[k.a];
         const ColliderHot& b = hot[k.b];
@@ -309,10 +327,11 @@ void PhysicsImpl::CollectEvents() {
                 ++enters;
                 ++j;
             } else {
-                // Same two slots: the same colliders in the same roles stay;
+                // Same two slots: the same colliders in the same roles stay
+                // (an event only if a side has a component that hears stays);
                 // otherwise the old pair ends silently and the new one enters.
                 if (SameGenerations(prev[i], cur[j])) {
-                    event(PendingEvent::TriggerStay, cur[j], -1);
+                    if (HearsStay(cur[j].a) || HearsStay(cur[j].b)) event(PendingEvent::TriggerStay, cur[j], -1);
                 } else {
                     event(PendingEvent::TriggerEnter, cur[j], -1);
                     ++enters;

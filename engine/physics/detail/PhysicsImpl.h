@@ -311,6 +311,11 @@ struct PhysicsImpl {
     void CollectEvents();
     void Deliver();
     bool PairStillValid(const PairKey& k) const;
+    // Whether a component of collider i's object (or of its body's object, when
+    // that is another) handles stays; looked up once a step.
+    bool HearsStay(uint32_t i);
+    std::vector<uint32_t> stayMemo;  // per collider: (stepSerial << 1) | hears
+    uint32_t stepSerial = 0;
     // The collider behind a Bullet object (a compound's child by index), or -1.
     int ColliderOf(const btCollisionObject* o, int child) const;
     void FillContact(const ContactPair& p, ContactRecord& out) const;

@@ -31,6 +31,51 @@ TEST_F(TriggerEvents, SpherePassingThroughATriggerEntersStaysAndExitsAtTheRightS
     EXPECT_EQ(log.For("gate").front().step, 11);
 }
 
+// Hears enters and exits only.
+struct EnterExitOnly : Component {
+    EventLog* log;
+    explicit EnterExitOnly(EventLog* l) : log(l) {}
+    void OnTriggerEnter(Collider& other) override { log->entries.push_back({log->step, gameObject().name(), "enter", other.gameObject().name()}); }
+    void OnTriggerExit(Collider& other) override { log->entries.push_back({log->step, gameObject().name(), "exit", other.gameObject().name()}); }
+};
+
+TEST_F(TriggerEvents, StaysReachTheirListenersWhereverTheOtherSideListensOrNot) {
+    // A zone and a ball on a body whose collider sits on a child object; the
+    // stay listener (a Recorder) is on one of the three objects, the others hear
+    // enters and exits only.
+    const char* listeners[] = {"zone", "ball", "carrier"};
+    for (const char* listener : listeners) {
+        SCOPED_TRACE(listener);
+        log = {};
+        Engine fresh;
+        GameObject* zone = Object("zone", Vec3(0));
+        Box(zone, Vec3(2), true);
+        GameObject* carrier = Object("carrier", Vec3(0));
+        Body(carrier);
+        GameObject* ball = Object("ball", Vec3(0));
+        ball->transform().SetParent(&carrier->transform(), false);
+        Sphere(ball, 0.5f);
+        for (GameObject* go : {zone, ball, carrier}) {
+            if (go->name() == listener) Record(go);
+            else go->AddComponent<EnterExitOnly>(&log);
+        }
+        for (int i = 0; i < 3; ++i) {
+            ++log.step;
+            fresh.RunFrame(0.02f);
+        }
+        carrier->transform().SetPosition(Vec3(10, 0, 0));
+        ++log.step;
+        fresh.RunFrame(0.02f);
+        for (const char* who : {"zone", "ball", "carrier"}) {
+            const std::string other = std::string(who) == "zone" ? "ball" : "zone";
+            std::string expected = "enter:" + other + "@1";
+            if (std::string(who) == listener) expected += " stay:" + other + "@2 stay:" + other + "@3";
+            expected += " exit:" + other + "@4";
+            EXPECT_EQ(log.Summary(who), expected) << who;
+        }
+    }
+}
+
 TEST_F(TriggerEvents, DeactivationSendsNoExitAndReactivationEntersOnTheNextStep) {
     GameObject* zone = Object("zone", Vec3(0));
     Box(zone, Vec3(2), true);
