@@ -6,7 +6,12 @@
 // columns, tab-separated and trimmed; content lines (3 on) hold one row each,
 // its first cell the key. Cells are trimmed (so CRLF files read the same);
 // missing cells are empty, extra cells ignored. Bad lines and rows are logged
-// and skipped; loading never stops the game.
+// and skipped; loading never stops the game. A row with fewer cells than the
+// field line has columns is loaded with a warning naming the table and the line.
+//
+// The text is outside input: LoadTableByText takes any bytes (no UTF-8, size or
+// terminator assumed), walks long lines without copying them whole, and keeps
+// the cells it echoes into log lines short.
 #include <exception>
 #include <map>
 #include <memory>

@@ -57,6 +57,9 @@ TEST(MetaScenario, TheSignInWindowPaysOneDayADay) {
     SignDate today;
     today.year = 2026, today.month = 12, today.day = 24, today.hour = 23, today.minute = 59;
     SignDate::SetClock([&today] { return today; });
+    struct ClockBack {
+        ~ClockBack() { SignDate::SetClock(nullptr); }
+    } clockBack;
     GameHarness game(Script(R"([
         {"frame": 5, "do": "open", "window": "SignWindow"},
         {"frame": 30, "do": "click", "button": "SignWindow/panelDay/dayPrefab1/btnCanGet"}
@@ -89,7 +92,6 @@ TEST(MetaScenario, TheSignInWindowPaysOneDayADay) {
     game.Step();
     EXPECT_EQ(game.Snapshot()["gold"], 50);
     EXPECT_EQ(SignMgr::Instance().SignDay(), 2);
-    SignDate::SetClock(nullptr);
 }
 
 TEST(MetaScenario, TheShopWindowUnlocksByGoldAndPutsTheItemInUse) {
