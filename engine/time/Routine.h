@@ -15,6 +15,7 @@
 // began is at least t. Stopped routines and routines of a destroyed runner end
 // with their coroutine frames destroyed (locals' destructors run).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -35,6 +36,11 @@ struct RoutineId {
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
+        // Coroutine frames come from per-size free lists, so a warm game starts
+        // and ends routines without heap allocations.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         RoutineState* root = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;

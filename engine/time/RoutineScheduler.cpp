@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include "engine/core/Failure.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,47 @@ RoutineScheduler* g_current = nullptr;
 // because of rounding in the accumulated clock.
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
+
+namespace {
+// Free lists of coroutine frames by size class (64-byte steps up to 2 KiB;
+// larger frames go to the heap directly). Frames are made and ended on the game
+// thread only. The lists are never destroyed, so a frame ended during static
+// destruction still has somewhere to go.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FrameLists {
+    std::vector<void*> lists[kFrameClasses];
+};
+FrameLists& Frames() {
+    static FrameLists* frames = new FrameLists;
+    return *frames;
+}
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c == 0 || c > kFrameClasses) return ::operator new(size);
+    std::vector<void*>& list = Frames().lists[c - 1];
+    if (list.empty()) return ::operator new(c * kFrameStep);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c == 0 || c > kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& list = Frames().lists[c - 1];
+    try {
+        list.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
 
 namespace detail {
 void BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds) {
@@ -87,7 +130,14 @@ struct Counting {
 
 RoutineHandle RoutineScheduler::Start(ObjectId owner, Routine routine, std::string name) {
     if (!routine.valid() || routine.done()) return {};
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (free_.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(free_.back());
+        free_.pop_back();
+        *entry = Entry{};
+    }
     entry->id = nextId_++;
     entry->routine = routine.id();
     entry->owner = owner;
@@ -149,13 +199,24 @@ void RoutineScheduler::Tick() {
 void RoutineScheduler::Compact() {
     if (ticking_) return;
     // Destroying a frame can run destructors that start or stop routines: take the
-    // finished entries out first, then destroy them.
+    // finished entries out first (keeping the order of the others), then destroy them.
     std::vector<std::unique_ptr<Entry>> finished;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; });
-    for (auto it = keep; it != entries_.end(); ++it) finished.push_back(std::move(*it));
-    entries_.erase(keep, entries_.end());
-    for (auto& e : finished)
+    finished.swap(finished_);  // reuses the storage; a nested Compact gets its own
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->stopped)
+            finished.push_back(std::move(entries_[i]));
+        else
+            entries_[kept++] = std::move(entries_[i]);
+    }
+    entries_.resize(kept);
+    for (auto& e : finished) {
         if (e->top) e->top.destroy();
+        e->top = {};
+        free_.push_back(std::move(e));
+    }
+    finished.clear();
+    if (finished_.capacity() < finished.capacity()) finished_.swap(finished);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {

@@ -61,6 +61,10 @@ private:
     void Compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Finished entries kept for reuse, and the list Compact moves finished
+    // entries into: a warm scheduler starts and ends routines without allocating.
+    std::vector<std::unique_ptr<Entry>> free_;
+    std::vector<std::unique_ptr<Entry>> finished_;
     uint64_t nextId_ = 1;
     int ticking_ = 0;
 };

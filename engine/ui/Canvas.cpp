@@ -45,8 +45,9 @@ void Canvas::Awake() {
     if (Engine* e = Engine::CurrentOrNull()) e->System<UISystem>();
 }
 
-std::vector<Canvas*> Canvas::LiveCanvases() {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& Canvas::LiveCanvases() {
+    static std::vector<Canvas*> out;  // reused: the list is read every frame
+    out.clear();
     auto& all = Registry();
     std::erase_if(all, [](const Ref<Canvas>& c) { return !c; });
     for (const auto& c : all)

@@ -51,8 +51,9 @@ public:
 
     void Awake() override;
 
-    // Every live canvas (root or nested, active or not), in creation order.
-    static std::vector<Canvas*> LiveCanvases();
+    // Every live canvas (root or nested, active or not), in creation order. The
+    // list is rebuilt in place by the next call: copy it to keep it.
+    static const std::vector<Canvas*>& LiveCanvases();
 
 private:
     uint64_t creationIndex_ = 0;

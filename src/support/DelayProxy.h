@@ -9,7 +9,9 @@
 // even when whoever scheduled it has been cleared meanwhile, so it captures
 // shared_ptrs or handles, never raw pointers to views. A routine runs once; it
 // cannot be restarted.
+#include <concepts>
 #include <functional>
+#include <type_traits>
 
 #include "engine/scene/GameObject.h"
 #include "engine/time/Routine.h"
@@ -21,6 +23,14 @@ public:
 
     // Waits `time` seconds, then invokes `action` once (it must be set).
     ink::Routine CoDelay(std::function<void()> action, float time);
+    // The same for any callable, kept in the routine's own frame (no separate
+    // allocation for what it captures).
+    template <class F>
+        requires std::invocable<F&> && (!std::same_as<std::decay_t<F>, std::function<void()>>)
+    ink::Routine CoDelay(F action, float time) {
+        co_await ink::WaitSeconds{time};
+        action();
+    }
     // Waits `time` seconds, then returns `go` to the object pool (deactivates it);
     // nothing when the object has been destroyed meanwhile.
     ink::Routine DelayHide(ink::Ref<ink::GameObject> go, float time);
