@@ -96,6 +96,9 @@ void Launch::Update() {
     const EnemyMgr::EnemyList& enemies = EnemyMgr::Instance().ItemList();
     for (size_t i = 0; i < enemies.size(); ++i)
         if (std::shared_ptr<EnemyItemView> enemy = enemies[i]) enemy->m_Update();
+    const SoldierMgr::SoldierList& soldiers = SoldierMgr::Instance().ItemList();
+    for (size_t i = 0; i < soldiers.size(); ++i)
+        if (std::shared_ptr<SodierView> soldier = soldiers[i]) soldier->m_Update();
 }
 
 void RegisterFrameworkComponents() {

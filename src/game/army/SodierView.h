@@ -100,10 +100,10 @@ private:
     ink::Ref<ink::GameObject> itemGO_;
     SoldierState state_ = SoldierState::None;
     ink::Ref<ink::GameObject> targetGO_;
-    TriggerProxy* triggerProxy_ = nullptr;    // components of itemGO_, valid while it lives
-    ColliderProxy* colliderProxy_ = nullptr;
-    ink::Animator* anim_ = nullptr;
-    ink::Rigidbody* rb_ = nullptr;
+    ink::Ref<TriggerProxy> triggerProxy_;  // components of itemGO_
+    ink::Ref<ColliderProxy> colliderProxy_;
+    ink::Ref<ink::Animator> anim_;
+    ink::Ref<ink::Rigidbody> rb_;
     bool isAttack_ = false;
     bool isCopy_ = false;
     bool cleared_ = false;

@@ -62,8 +62,9 @@ public:
     const std::vector<ink::Vec3>& SoldierCreatePosList() const { return soldierCreatePosList; }
     const std::map<int, int>& posDic() const { return m_posDic; }
     const std::shared_ptr<ink::Material>& mtrArmy() const { return m_mtrArmy; }
-    // Whether a batch is being created now (its routine runs).
-    bool IsCreating() const { return creatingBatches > 0; }
+    // Forgets the army, the king and the positions of a finished session
+    // (tests boot several games in one process; the manager outlives them).
+    void ResetForTests();
 
     // Message handlers, in registration order.
     void OnAddSoldierCreatePos(MsgArgs args);
@@ -109,8 +110,6 @@ private:
     std::shared_ptr<KingItemView> kingItem;
     std::shared_ptr<ink::Material> m_mtrArmy;
     int m_curSoldierCount = 0;
-    int batchCounter = 0;     // c of the running batch, read by its delayed line consumption
-    int creatingBatches = 0;  // batches whose routine is running
     bool finalBatchDone = false;  // the final stroke's batch has ended in this level
     int levelOverScheduledFor = 0;  // level generation whose LevelOver is already scheduled
     int levelGeneration = 0;        // bumped by every Refresh

@@ -20,3 +20,26 @@ inline std::vector<nlohmann::ordered_json> Posts(const inktest::GameHarness& gam
 }
 
 }  // namespace armytest
+
+#include "src/framework/Send.h"
+#include "src/game/army/SoldierMgr.h"
+
+namespace armytest {
+
+// Forgets the army of an earlier game of this test process; construct it
+// before the harness.
+struct FreshArmy {
+    FreshArmy() { SoldierMgr::Instance().ResetForTests(); }
+};
+
+// Offers `n` spawn positions 1 unit apart along x from (x0, 2.3, z), then
+// releases the stroke and steps until the batch has been created.
+inline void Spawn(inktest::GameHarness& game, int n, float x0 = -4.0f, float z = -20.0f) {
+    for (int i = 0; i < n; ++i)
+        Send::SendMsg(SendType::AddSoldierCreatePos,
+                      {MsgArg{ink::Vec3{x0 + static_cast<float>(i), 2.3f, z}}, MsgArg{20 * (i + 1)}});
+    Send::SendMsg(SendType::CreateSoldier);
+    game.Step(4 * n + 1);
+}
+
+}  // namespace armytest
