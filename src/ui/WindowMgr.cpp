@@ -54,7 +54,10 @@ void WindowMgr::CloseGroupWindow(int group) {
 }
 
 BaseWindow* WindowMgr::GetWindow(std::string_view name) {
-    if (auto it = allList_.find(name); it != allList_.end()) return it->second.get();
+    if (auto it = allList_.find(name); it != allList_.end()) {
+        if (BaseWindow* known = it->second.get()) return known;
+        allList_.erase(it);  // its object is gone (an earlier scene): make it anew
+    }
     BaseWindow* window = InstantiateWin(name);
     allList_.emplace(std::string(name), window);
     return window;
