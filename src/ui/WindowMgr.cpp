@@ -56,7 +56,8 @@ void WindowMgr::CloseGroupWindow(int group) {
 BaseWindow* WindowMgr::GetWindow(std::string_view name) {
     if (auto it = allList_.find(name); it != allList_.end()) {
         if (BaseWindow* known = it->second.get()) return known;
-        allList_.erase(it);  // its object is gone (an earlier scene): make it anew
+        if (it->second.id() == ink::ObjectId{}) return nullptr;  // never could be had (logged once)
+        allList_.erase(it);  // its object died with an earlier scene: make it anew
     }
     BaseWindow* window = InstantiateWin(name);
     allList_.emplace(std::string(name), window);

@@ -188,8 +188,9 @@ void DrawRangeContrl::StartStretch() {
             }
         })
         .OnComplete([this] {
+            // The soldier manager lays out the final points (CreatePoint) once
+            // this removal has ended and the boss exists.
             Send::SendMsg(SendType::ClearSoldier);
             SetData();
-            Send::SendMsg(SendType::CreatePoint);
         });
 }

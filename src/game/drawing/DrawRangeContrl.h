@@ -11,7 +11,8 @@
 //                under "DrawRangeParent", the line and layout are cleared at
 //                once, and after 1 s the parent stretches to twice its depth
 //                over 1 s while the side lines grow and the top line moves
-//                forward; then ClearSoldier, the deeper rectangle, CreatePoint.
+//                forward; then ClearSoldier and the deeper rectangle (the
+//                soldier manager posts CreatePoint when its removal has ended).
 #include <memory>
 
 #include "engine/core/Math.h"

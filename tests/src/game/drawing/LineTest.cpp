@@ -4,6 +4,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Layers.h"
+#include "src/game/army/SoldierMgr.h"
 #include "tests/src/game/drawing/DrawingFixture.h"
 
 namespace {
@@ -13,6 +14,18 @@ using ink::Vec3;
 
 struct Line : BattleFixture {
     void SetUp() override { StartBattle(); }
+    void TearDown() override {
+        if (armyKeptOut) Send::RegisterMsg(SendType::CreateSoldier, kArmyBatch());
+    }
+    // The release still asks for soldiers, but no batch comes to eat the line.
+    void KeepArmyOut() {
+        Send::UnregisterMsg(SendType::CreateSoldier, kArmyBatch());
+        armyKeptOut = true;
+    }
+    static BroadcastCallBack kArmyBatch() {
+        return BroadcastCallBack::Of<&SoldierMgr::OnCreateSoldier>(&SoldierMgr::Instance());
+    }
+    bool armyKeptOut = false;
     const std::vector<Vec3>& Points() const { return MsPaint::Instance().PaintPos(); }
     const std::vector<std::shared_ptr<LinePointItemView>>& Markers() const {
         return MsPaint::Instance().LinePointList();
@@ -76,6 +89,7 @@ TEST_F(Line, ConsumingTheStartDropsAMarkerAndThePointsUpToTheCount) {
 }
 
 TEST_F(Line, EnemiesOnMarkersCutTheLineOnlyAfterTheReleaseAndOncePerMarker) {
+    KeepArmyOut();
     ink::GameObject* enemy = MakeEnemy();
     PressAndDrag();
     size_t mark = Mark();
