@@ -12,6 +12,7 @@
 #include "engine/store/Store.h"
 #include "engine/time/Time.h"
 #include "src/framework/GameStateMgr.h"
+#include "src/framework/ProcessState.h"
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
 #include "src/game/level/LevelMgr.h"
@@ -34,6 +35,7 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
     if (!options_.traceFile.empty() && !trace_.OpenFile(options_.traceFile, error)) return false;
     trace_.KeepInMemory(options_.traceInMemory);
 
+    ResetProcessState();  // a run in a process that ran the game before starts as the first did
     engine_ = std::make_unique<ink::Engine>();
     ink::Resources::SetRoot(options_.assets);
     ink::Random::InitState(options_.seed);

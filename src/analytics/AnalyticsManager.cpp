@@ -11,7 +11,7 @@
 namespace ZeltGames::Bundles::Internal {
 
 namespace {
-// Made by the first Initialize and kept for the whole process.
+// Made by the first Initialize and kept for the whole run.
 std::unique_ptr<AnalyticsServiceProvider> provider_;
 bool initialized_ = false;
 }  // namespace
@@ -66,5 +66,19 @@ void AnalyticsManager::TrackApplicationLaunch() {
 bool AnalyticsManager::IsFirstAppLaunch() { return AnalyticsStorageHelper::GetAppLaunchCount() - 1 == 0; }
 
 void AnalyticsManager::OnApplicationResume() { OnApplicationResumeEvent.Invoke(); }
+
+void AnalyticsManager::Reset() {
+    OnGamePlayed.Clear();
+    OnGameStartedEvent.Clear();
+    OnGameFinishedEvent.Clear();
+    OnTrackCustomValueEvent.Clear();
+    OnApplicationFirstLaunchEvent.Clear();
+    OnApplicationLaunchEvent.Clear();
+    OnApplicationResumeEvent.Clear();
+    OnTrackCustomEvent.Clear();
+    provider_.reset();
+    initialized_ = false;
+    HasGameStarted = false;
+}
 
 }  // namespace ZeltGames::Bundles::Internal

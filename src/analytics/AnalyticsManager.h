@@ -44,6 +44,9 @@ public:
     static void TrackApplicationLaunch();
     static bool IsFirstAppLaunch();
     static void OnApplicationResume();
+    // Back to before the first Initialize: no provider, no subscribers (a new run
+    // in the same process, see SDKBundle::ResetForTests).
+    static void Reset();
 };
 
 }  // namespace ZeltGames::Bundles::Internal

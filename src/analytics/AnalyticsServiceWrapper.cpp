@@ -114,6 +114,13 @@ void AnalyticsServiceWrapper::TrackDesignEvent(const std::string& name, std::opt
 
 bool AnalyticsServiceWrapper::IsInitialized() { return State()._isInitialized; }
 bool AnalyticsServiceWrapper::IsDisabled() { return State()._isDisabled; }
+
+void AnalyticsServiceWrapper::Reset() {
+    WrapperState& s = State();
+    s._isInitialized = false;
+    s._isDisabled = false;
+    s.QueuedEvents.clear();
+}
 size_t AnalyticsServiceWrapper::QueuedCount() { return State().QueuedEvents.size(); }
 
 }  // namespace ZeltGames::Bundles::Internal

@@ -62,6 +62,8 @@ public:
     static bool IsInitialized();
     static bool IsDisabled();
     static size_t QueuedCount();
+    // Not initialised, not disabled, nothing queued.
+    static void Reset();
 
 private:
     static void Submit(std::unique_ptr<PendingEvent> event);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/services/Analytics.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/Social.h"
 #include "src/analytics/AnalyticsManager.h"
+#include "src/analytics/AnalyticsServiceWrapper.h"
+#include "src/analytics/ZeltLog.h"
 
 namespace ZeltGames::Bundles::Internal {
 
@@ -14,6 +19,13 @@ std::shared_ptr<SDKBundleSettings> SDKBundle::SDKSettings() {
 void SDKBundle::ResetForTests() {
     settings_.reset();
     token.clear();
+    AnalyticsManager::Reset();
+    AnalyticsServiceWrapper::Reset();
+    ink::Analytics::Shutdown();
+    ink::Attribution::Shutdown();
+    ink::Social::Shutdown();
+    ZeltLog::SetInEditor(false);
+    ZeltLog::Initialize(ZeltLogLevel::ERROR);
 }
 
 void SDKBundle::OnGameStarted(const std::string& level, const EventProperties& properties) {

@@ -21,7 +21,9 @@ public:
     // Loaded on first use and kept; nullptr while the resource is missing or bad
     // (a later call tries again).
     static std::shared_ptr<SDKBundleSettings> SDKSettings();
-    // Forgets the cached settings and token (tests that switch asset folders).
+    // Back to a fresh process: settings and token forgotten, the managers, the
+    // service wrapper and the SDK stand-ins not started (tests, and a new run in
+    // the same process).
     static void ResetForTests();
 
     static void OnGameStarted(const std::string& level, const EventProperties& properties = {});

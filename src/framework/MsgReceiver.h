@@ -24,7 +24,7 @@ public:
 
 protected:
     MsgReceiverBus();
-    ~MsgReceiverBus();
+    virtual ~MsgReceiverBus();
     MsgReceiverBus(const MsgReceiverBus&) = delete;
     MsgReceiverBus& operator=(const MsgReceiverBus&) = delete;
 };

@@ -37,6 +37,7 @@ TEST(CanvasScaler, ScaleFactorBlendsWidthAndHeightRatios) {
 
 TEST(Canvas, RootCanvasFillsTheUICameraView) {
     Engine engine;
+    ScreenSizeGuard screenBack;
     for (Vec2 screen : {Vec2(540, 960), Vec2(800, 600)}) {
         Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
         Canvas* canvas = MakeCanvas("c", CanvasLayer::Normal);
@@ -104,6 +105,7 @@ TEST(RectTransform, AnchorsPivotAndSizeGiveTheRectAndTheScreenRect) {
 
 TEST(RectTransform, AnchoredElementsStayAnchoredWhenTheScreenChanges) {
     Engine engine;
+    ScreenSizeGuard screenBack;
     Screen::SetSize(540, 960);
     Canvas* canvas = MakeCanvas("c", CanvasLayer::Normal);
     GameObject* gold = MakeRect("gold", canvas->gameObject(), {0, 0}, {200, 100});

@@ -15,6 +15,15 @@
 
 namespace inktest {
 
+// The screen size is process-wide: a test that changes it puts back the
+// headless 540 x 960 that every other test expects.
+struct ScreenSizeGuard {
+    ScreenSizeGuard() = default;
+    ScreenSizeGuard(const ScreenSizeGuard&) = delete;
+    ScreenSizeGuard& operator=(const ScreenSizeGuard&) = delete;
+    ~ScreenSizeGuard() { ink::Screen::SetSize(540, 960); }
+};
+
 inline ink::Canvas* MakeCanvas(const std::string& name, ink::CanvasLayer layer, int order = 0) {
     auto* go = ink::GameObject::Create(name);
     go->AddComponent<ink::RectTransform>();

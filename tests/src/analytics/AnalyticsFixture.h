@@ -10,20 +10,25 @@
 #include "engine/runtime/Engine.h"
 #include "engine/services/Analytics.h"
 #include "src/analytics/SDKBundle.h"
+#include "tests/src/common/FreshProcess.h"
 
 namespace analytics_test {
 
-struct AnalyticsBundle : ::testing::Test {
+struct AnalyticsBundle : inktest::FreshProcess {
     void UseSettings(const std::string& folder) {
         ink::Resources::SetRoot(std::string(INK_TEST_DATA) + "/" + folder);
         ZeltGames::Bundles::Internal::SDKBundle::ResetForTests();
     }
     void SetUp() override {
+        FreshProcess::SetUp();
         UseSettings("good");
         ink::Analytics::SetLogFolder({});
         observer = ink::Analytics::AddObserver([this](const ink::AnalyticsEvent& e) { events.push_back(e); });
     }
-    void TearDown() override { ink::Analytics::RemoveObserver(observer); }
+    void TearDown() override {
+        ink::Analytics::RemoveObserver(observer);
+        FreshProcess::TearDown();
+    }
 
     // "Start 1", "Complete 3 #12", "design tap=2.5", "design open".
     std::vector<std::string> Sent() const {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "src/framework/GameStateMgr.h"
+#include "tests/src/common/FreshProcess.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ struct ScreenLog {
     }
 };
 
+class GameStateMgrTest : public inktest::FreshProcess {};
+
 const std::vector<std::string> kCloseAll = {"close0", "close1", "close2", "close3", "close4"};
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -36,7 +39,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 
 }  // namespace
 
-TEST(GameStateMgr, EverySwitchClosesTheGroupsThenOpensTheStatesScreen) {
+TEST_F(GameStateMgrTest, EverySwitchClosesTheGroupsThenOpensTheStatesScreen) {
     ScreenLog screens;
     GameStateMgr& mgr = GameStateMgr::Instance();
     mgr.SwitchState(GameState::Loading);
@@ -55,7 +58,7 @@ TEST(GameStateMgr, EverySwitchClosesTheGroupsThenOpensTheStatesScreen) {
     EXPECT_EQ(mgr.PreState(), GameState::GameOver);
 }
 
-TEST(GameStateMgr, SwitchingToTheCurrentStateLogsAndStillRunsInFull) {
+TEST_F(GameStateMgrTest, SwitchingToTheCurrentStateLogsAndStillRunsInFull) {
     GameStateMgr& mgr = GameStateMgr::Instance();
     mgr.SwitchState(GameState::Battle);
     ScreenLog screens;
@@ -66,7 +69,7 @@ TEST(GameStateMgr, SwitchingToTheCurrentStateLogsAndStillRunsInFull) {
               Concat(Concat({"state Battle>Battle"}, kCloseAll), {"open BattleWindow", "StartBattle"}));
 }
 
-TEST(GameStateMgr, AnUndefinedStateIsKeptWithAnErrorAndOpensNothing) {
+TEST_F(GameStateMgrTest, AnUndefinedStateIsKeptWithAnErrorAndOpensNothing) {
     ScreenLog screens;
     ink::LogCapture log;
     GameStateMgr& mgr = GameStateMgr::Instance();
@@ -76,7 +79,7 @@ TEST(GameStateMgr, AnUndefinedStateIsKeptWithAnErrorAndOpensNothing) {
     EXPECT_EQ(screens.calls, Concat({"state None>7"}, kCloseAll));
 }
 
-TEST(GameStateMgr, WithoutAWindowManagerASwitchChangesTheStateOnly) {
+TEST_F(GameStateMgrTest, WithoutAWindowManagerASwitchChangesTheStateOnly) {
     ink::LogCapture log;
     GameStateMgr::Instance().SwitchState(GameState::Main);
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);

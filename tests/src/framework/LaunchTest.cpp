@@ -16,6 +16,7 @@
 #include "src/framework/Send.h"
 #include "src/support/SoundMgr.h"
 #include "src/support/SupportComponents.h"
+#include "tests/src/common/FreshProcess.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ struct Recorder {
     }
 };
 
-struct Boot : ::testing::Test {
+struct Boot : inktest::FreshProcess {
     void SetUp() override {
+        FreshProcess::SetUp();
         ink::Resources::SetRoot(INK_TEST_DATA);
         RegisterFrameworkComponents();
         RegisterSupportComponents();

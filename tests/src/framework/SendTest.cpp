@@ -13,6 +13,7 @@
 #include "src/data/RefEnums.h"
 #include "src/framework/GameState.h"
 #include "src/framework/Send.h"
+#include "tests/src/common/FreshProcess.h"
 
 namespace {
 
@@ -54,13 +55,10 @@ struct Reposter : MsgReceiver {
 void Post() { Send::SendMsg(SendType::ToNextPhase); }
 
 // Every test starts on an empty bus and leaves one behind.
-class SendFixture : public ::testing::Test {
+class SendFixture : public inktest::FreshProcess {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        Send::ClearAllHandlers();
-        Send::SetObserver(nullptr);
+    void SetUp() override {
+        FreshProcess::SetUp();
         g_calls.clear();
     }
 };

@@ -21,6 +21,8 @@ void Register() {
 }  // namespace
 
 WindowWorld::WindowWorld() {
+    ResetProcessState();  // before the UI root is built
+    Calls().clear();
     ink::Resources::SetRoot(INK_TEST_DATA);
     ink::RegisterUIComponents();
     RegisterWindowComponents();

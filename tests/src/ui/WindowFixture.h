@@ -11,6 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "src/ui/BaseWindowWrapper.h"
+#include "tests/src/common/FreshProcess.h"
 
 namespace wintest {
 
@@ -56,9 +57,10 @@ using Popup = Probe<kPopup>;
 using Slide = Probe<kSlide>;
 using Custom = Probe<kCustom>;
 
-class WindowWorld : public ::testing::Test {
+class WindowWorld : public inktest::FreshProcess {
 protected:
     WindowWorld();
+    void SetUp() override {}  // the constructor has reset the process before building the world
     void Run(int frames);
     // The window's object ("Win_" + name; created when it was not), or nullptr.
     static ink::GameObject* WindowObject(const std::string& name);
