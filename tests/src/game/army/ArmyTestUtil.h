@@ -23,19 +23,8 @@ inline std::vector<nlohmann::ordered_json> Posts(const inktest::GameHarness& gam
 
 #include "src/framework/Send.h"
 #include "src/game/army/SoldierMgr.h"
-#include "src/game/drawing/DrawRangeContrl.h"
 
 namespace armytest {
-
-// Forgets the army (and a final stretch) of an earlier game of this test
-// process; construct it before the harness.
-struct FreshArmy {
-    FreshArmy() {
-        SoldierMgr::Instance().ResetForTests();
-        DrawRangeContrl::Instance().IsFinal = false;
-        DrawRangeContrl::Instance().IsBoss = false;
-    }
-};
 
 // Offers `n` spawn positions 1 unit apart along x from (x0, 2.3, z), then
 // releases the stroke and steps until the batch has been created.

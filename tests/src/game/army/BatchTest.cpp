@@ -23,7 +23,6 @@ std::vector<ink::GameObject*> Bodies() {
 struct Army : ::testing::Test {
     void SetUp() override { game.Step(); }
     const SoldierMgr::SoldierList& list() { return SoldierMgr::Instance().ItemList(); }
-    armytest::FreshArmy fresh;
     GameHarness game;
 };
 

@@ -35,7 +35,6 @@ struct FinalStretch : ::testing::Test {
         Send::SendMsg(SendType::ClearSoldier);
     }
     const SoldierMgr::SoldierList& soldiers() { return SoldierMgr::Instance().ItemList(); }
-    armytest::FreshArmy fresh;
     GameHarness game;
 };
 

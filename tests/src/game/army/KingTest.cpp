@@ -23,7 +23,6 @@ ink::Vec3 LayoutPoint(const char* name) {
 struct King : ::testing::Test {
     void SetUp() override { game.Step(); }
     KingItemView* king() { return SoldierMgr::Instance().KingItem(); }
-    armytest::FreshArmy fresh;
     GameHarness game;
 };
 

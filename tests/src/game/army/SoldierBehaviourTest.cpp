@@ -28,7 +28,6 @@ struct Battle : ::testing::Test {
     void TearDown() override { GameStateMgr::Instance().SwitchState(GameState::Main); }
     const SoldierMgr::SoldierList& soldiers() { return SoldierMgr::Instance().ItemList(); }
     static ink::Vec3 Pos(const SodierView& s) { return s.ItemGO()->transform().position(); }
-    armytest::FreshArmy fresh;
     GameHarness game;
 };
 

@@ -18,7 +18,6 @@ void Offer(float x, float z, int count) {
 
 struct SpawnPositions : ::testing::Test {
     void SetUp() override { game.Step(); }
-    armytest::FreshArmy fresh;
     GameHarness game;
 };
 
@@ -70,7 +69,6 @@ TEST_F(SpawnPositions, TwoRequestsForTheSamePhaseAdvanceItOnce) {
 }
 
 TEST(SpawnPositionsLayouts, LayoutThreeHasThreePhases) {
-    armytest::FreshArmy fresh;
     GameHarness game;
     game.Step();
     for (int layout : {2, 3}) {
