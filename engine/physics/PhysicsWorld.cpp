@@ -60,6 +60,7 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
     : owner(o), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);
+    groundContacts = RegisterGroundContacts(dispatcher, groundSolver);
     // Only active objects get their bounds refreshed by Bullet; static colliders
     // moved by game code are refreshed here when they move.
     world.setForceUpdateAllAabbs(false);

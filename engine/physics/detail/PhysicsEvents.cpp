@@ -2,6 +2,7 @@
 // difference from the previous step as events, and their delivery. Nothing
 // here runs inside Bullet's step; the arrays are kept between steps.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -66,8 +67,9 @@ struct TriggerCollector : btDbvt::ICollide {
     explicit TriggerCollector(PhysicsImpl& i) : impl(i) {}
     void Process(const btDbvtNode* na, const btDbvtNode* nb) override { Test(na, nb); }
     void Test(const btDbvtNode* na, const btDbvtNode* nb) {
-        const int ia = static_cast<int>(reinterpret_cast<intptr_t>(na->data));
-        const int ib = static_cast<int>(reinterpret_cast<intptr_t>(nb->data));
+        Test(static_cast<int>(reinterpret_cast<intptr_t>(na->data)), static_cast<int>(reinterpret_cast<intptr_t>(nb->data)));
+    }
+    void Test(int ia, int ib) {
         if (ia == ib) return;
         const ColliderHot& a = impl.hot[static_cast<size_t>(ia)];
         const ColliderHot& b = impl.hot[static_cast<size_t>(ib)];
@@ -80,6 +82,33 @@ struct TriggerCollector : btDbvt::ICollide {
             return;
         }
         impl.triggerPairs.push_back(MakeKey(ia, ib, a.generation, b.generation));
+    }
+};
+
+// Collects the leaves of a tree of round shapes as grid items; `ok` is cleared
+// at the first shape that is not round.
+struct GridCollector : btDbvt::ICollide {
+    const std::vector<ColliderHot>& hot;
+    std::vector<TriggerGridItem>& out;
+    bool ok = true;
+    GridCollector(const std::vector<ColliderHot>& h, std::vector<TriggerGridItem>& o) : hot(h), out(o) {}
+    void Process(const btDbvtNode* n) override {
+        const int i = static_cast<int>(reinterpret_cast<intptr_t>(n->data));
+        const ColliderHot& h = hot[static_cast<size_t>(i)];
+        if (!h.round) {
+            ok = false;
+            return;
+        }
+        TriggerGridItem g;
+        g.x = 0.5f * (h.seg0.x() + h.seg1.x());
+        g.z = 0.5f * (h.seg0.z() + h.seg1.z());
+        g.ex = h.radius + 0.5f * std::abs(h.seg1.x() - h.seg0.x());
+        g.ez = h.radius + 0.5f * std::abs(h.seg1.z() - h.seg0.z());
+        g.ylo = std::min(h.seg0.y(), h.seg1.y()) - h.radius;
+        g.yhi = std::max(h.seg0.y(), h.seg1.y()) + h.radius;
+        g.collider = i;
+        if (!std::isfinite(g.x) || !std::isfinite(g.z)) ok = false;  // the tree way copes with anything
+        out.push_back(g);
     }
 };
 
@@ -108,6 +137,65 @@ struct LeafQuery : btDbvt::ICollide {
 
 }  // namespace
 
+bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
+    GridCollector cx(hot, gridA), cy(hot, gridB);
+    gridA.clear();
+    gridB.clear();
+    btDbvt::enumLeaves(tx.m_root, cx);
+    if (!cx.ok) return false;
+    btDbvt::enumLeaves(ty.m_root, cy);
+    if (!cy.ok) return false;
+    // Cells as wide as the widest two shapes reach together: every overlap lies
+    // within the 3 x 3 cells around a shape's own.
+    float reachA = 0, reachB = 0;
+    float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+    for (const TriggerGridItem& g : gridA) reachA = std::max({reachA, g.ex, g.ez});
+    for (const TriggerGridItem& g : gridB) {
+        reachB = std::max({reachB, g.ex, g.ez});
+        minX = std::min(minX, g.x);
+        maxX = std::max(maxX, g.x);
+        minZ = std::min(minZ, g.z);
+        maxZ = std::max(maxZ, g.z);
+    }
+    const float cell = std::max(reachA + reachB, 1e-3f);
+    const float spanX = (maxX - minX) / cell, spanZ = (maxZ - minZ) / cell;
+    // A crowd spread far wider than its shapes (or stray values) goes the tree way.
+    constexpr float kMaxCells = 1 << 20;
+    if (!(spanX < 4096 && spanZ < 4096) || (spanX + 1) * (spanZ + 1) > kMaxCells) return false;
+    const int w = static_cast<int>(spanX) + 1, h = static_cast<int>(spanZ) + 1;
+    auto column = [&](float x) { return static_cast<int>(std::clamp((x - minX) / cell, -2.0f, w + 1.0f) + 2.0f) - 2; };
+    auto row = [&](float z) { return static_cast<int>(std::clamp((z - minZ) / cell, -2.0f, h + 1.0f) + 2.0f) - 2; };
+    // B sorted by cell (a counting sort).
+    gridStart.assign(static_cast<size_t>(w) * static_cast<size_t>(h) + 1, 0);
+    gridCells.resize(gridB.size());
+    for (size_t k = 0; k < gridB.size(); ++k) {
+        const int c = row(gridB[k].z) * w + column(gridB[k].x);
+        gridCells[k] = c;
+        ++gridStart[static_cast<size_t>(c) + 1];
+    }
+    for (size_t c = 1; c < gridStart.size(); ++c) gridStart[c] += gridStart[c - 1];
+    gridSorted.resize(gridB.size());
+    gridFill.assign(gridStart.begin(), gridStart.end() - 1);
+    for (size_t k = 0; k < gridB.size(); ++k) gridSorted[static_cast<size_t>(gridFill[static_cast<size_t>(gridCells[k])]++)] = gridB[k];
+    TriggerCollector collect(*this);
+    for (const TriggerGridItem& a : gridA) {
+        const int cx = column(a.x), cz = row(a.z);
+        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, h - 1); ++z) {
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, w - 1); ++x) {
+                const int c = z * w + x;
+                for (int k = gridStart[static_cast<size_t>(c)]; k < gridStart[static_cast<size_t>(c) + 1]; ++k) {
+                    const TriggerGridItem& b = gridSorted[static_cast<size_t>(k)];
+                    if (std::abs(a.x - b.x) >= a.ex + b.ex || std::abs(a.z - b.z) >= a.ez + b.ez || a.yhi <= b.ylo ||
+                        b.yhi <= a.ylo)
+                        continue;
+                    collect.Test(a.collider, b.collider);
+                }
+            }
+        }
+    }
+    return true;
+}
+
 void PhysicsImpl::FindTriggerPairs() {
     triggerPairs.clear();
     TriggerCollector collect(*this);
@@ -115,6 +203,10 @@ void PhysicsImpl::FindTriggerPairs() {
         btDbvt& tx = trees[static_cast<size_t>(x)];
         btDbvt& ty = trees[static_cast<size_t>(y)];
         if (!tx.m_root || !ty.m_root) return;
+        // Two large sets of round shapes (crowds' reaches and bodies): a grid in
+        // the ground plane finds the same pairs at a fraction of two trees' cost.
+        constexpr int kGridLeaves = 64;
+        if (x != y && tx.m_leaves >= kGridLeaves && ty.m_leaves >= kGridLeaves && GridTriggerPairs(tx, ty)) return;
         if (x != y && tx.m_leaves * 4 < ty.m_leaves) {
             LeafQuery q(collect, ty, nodeStack);
             btDbvt::enumLeaves(tx.m_root, q);

@@ -9,6 +9,7 @@
 // index and generation simply stop matching.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
 #include <array>
 #include <cstdint>
@@ -132,6 +133,13 @@ struct ContactPair {
     bool swapped = false;                            // manifold body0 is the collider b
 };
 
+// A round shape as the trigger grid sees it: ground-plane centre and half
+// extents, height interval, collider index.
+struct TriggerGridItem {
+    float x, z, ex, ez, ylo, yhi;
+    int collider;
+};
+
 struct PendingEvent {
     enum Kind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
     Kind kind = TriggerEnter;
@@ -198,6 +206,10 @@ struct PhysicsImpl {
     PhysicsWorld& owner;
 
     btDefaultCollisionConfiguration config;
+    // Upright capsules on flat ground (GroundContact.cpp); they outlive the
+    // world, whose pairs hold algorithms made by them.
+    btGjkEpaPenetrationDepthSolver groundSolver;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> groundContacts;
     PhysicsDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -307,6 +319,11 @@ struct PhysicsImpl {
 
     // Events (PhysicsEvents.cpp).
     void FindTriggerPairs();
+    // The trigger pairs between two trees by a ground-plane grid; false (nothing
+    // added) when a tree holds a shape that is not round.
+    bool GridTriggerPairs(const btDbvt& a, const btDbvt& b);
+    std::vector<TriggerGridItem> gridA, gridB, gridSorted;
+    std::vector<int> gridStart, gridFill, gridCells;
     void FindContactPairs();
     void CollectEvents();
     void Deliver();
@@ -322,6 +339,11 @@ struct PhysicsImpl {
 
     Collider* ColliderAt(uint32_t index) const { return colliders[index].collider; }
 };
+
+// Makes capsule-box pairs take the standing-capsule shortcut (GroundContact.cpp);
+// the returned function must outlive the dispatcher's use of it.
+std::unique_ptr<btCollisionAlgorithmCreateFunc> RegisterGroundContacts(btCollisionDispatcher& dispatcher,
+                                                                       btConvexPenetrationDepthSolver& solver);
 
 // Shape geometry and exact overlap tests (ShapeTests.cpp).
 ScaledShape ScaleShape(const ColliderShape& s, const Vec3& lossyScale);

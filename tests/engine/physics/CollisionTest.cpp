@@ -32,6 +32,55 @@ TEST_F(Collisions, ABoxLandingOnTheFloorEntersOnceWhileItRestsAndAgainAfterItLea
     EXPECT_EQ(log.Count("crate", "collision"), 2) << log.Summary("crate");
 }
 
+TEST_F(Collisions, UprightCapsulesStandOnBoxesAndFallOffTheirEdges) {
+    // Capsules (r 0.3, h 1) that never turn, dropped from 0.2 m onto 2 m boxes
+    // whose tops are at y = 1, 10 m apart. Standing over the top face the
+    // capsule rests at y = 1.5 and hears one touch from below; beyond the edge
+    // it falls past; on a tilted box it slides off the slope.
+    struct Case {
+        const char* name;
+        float yaw, tilt;  // degrees
+        float offset;     // capsule's x from the box centre
+        bool rests;
+    };
+    const Case cases[] = {
+        {"flat", 0, 0, 0.5f, true},
+        {"turned", 45, 0, 0.9f, true},   // a corner of the turned top lies 1.41 m out along x
+        {"over the edge", 0, 0, 1.15f, false},  // only its rim is over the box: it slides off
+        {"tilted", 0, 30, 0, false},
+    };
+    std::vector<GameObject*> capsules;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const float x = 10.0f * static_cast<float>(i);
+        GameObject* box = Object(std::string("box ") + c.name, Vec3(x, 0, 0));
+        box->transform().SetRotation(math::Euler(0, c.yaw, c.tilt));
+        Box(box, Vec3(2));
+        GameObject* capsule = Object(c.name, Vec3(x + c.offset, 1.7f, 0));
+        Body(capsule, true, RigidbodyConstraints::FreezeRotation);
+        Capsule(capsule, 0.3f, 1.0f);
+        Record(capsule);
+        capsules.push_back(capsule);
+    }
+    Step(100);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Vec3 p = capsules[i]->transform().position();
+        if (c.rests) {
+            EXPECT_NEAR(p.y, 1.5f, 0.02f);
+            EXPECT_NEAR(p.x, 10.0f * static_cast<float>(i) + c.offset, 1e-3f) << "no sideways push";
+            EXPECT_EQ(log.Count(c.name, "collision"), 1) << log.Summary(c.name);
+            const Collision& hit = capsules[i]->GetComponent<Recorder>()->last;
+            ASSERT_GE(hit.contactCount, 1);
+            EXPECT_GT(hit.GetContact(0).normal.y, 0.99f);
+            EXPECT_NEAR(hit.GetContact(0).point.y, 1.0f, 0.02f) << "at the top face";
+        } else {
+            EXPECT_LT(p.y, 1.2f) << "it did not stay up there";
+        }
+    }
+}
+
 TEST_F(Collisions, IgnoredLayersPassThroughEachOther) {
     Layers::Define(8, "Ghost");
     Physics::IgnoreLayerCollision(8, 0);
