@@ -84,6 +84,9 @@ void DestroyWindow() {
 }  // namespace
 
 void Window::ChooseDrivers() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser has one video and one audio driver
+#endif
     if (!HasEnv("SDL_VIDEODRIVER") && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!HasEnv("SDL_AUDIODRIVER") && !HasSoundOutput()) setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -194,6 +197,9 @@ void Window::Present() {
     SDL_GL_SwapWindow(s.window);
     if (s.device) s.device->OnPresented();
     ApplySleepSetting();
+#ifdef __EMSCRIPTEN__
+    return;  // the browser paces frames (requestAnimationFrame); sleeping would only block it
+#endif
     int fps = Time::targetFrameRate();
     if (fps <= 0) return;
     Uint64 freq = SDL_GetPerformanceFrequency();

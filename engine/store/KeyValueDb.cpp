@@ -1,6 +1,9 @@
 #include "engine/store/KeyValueDb.h"
 
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cctype>
 
@@ -291,6 +294,10 @@ bool KeyValueDb::RunWrite(sqlite3_stmt* stmt, const char* what) {
     int rc = sqlite3_step(stmt);
     bool ok = rc == SQLITE_DONE;
     if (!ok) Fail(what);
+#ifdef __EMSCRIPTEN__
+    // In the browser the file lives in memory: the page copies it to IndexedDB.
+    if (ok) EM_ASM({ if (Module["inkStoreWritten"]) Module["inkStoreWritten"](); });
+#endif
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return ok;

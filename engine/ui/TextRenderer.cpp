@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -17,7 +18,8 @@ struct FontKey {
     std::string path;
     int size;
     int outline;
-    auto operator<=>(const FontKey&) const = default;
+    // Spelled out: a defaulted <=> over strings is deleted in older libc++ (the browser build).
+    bool operator<(const FontKey& o) const { return std::tie(path, size, outline) < std::tie(o.path, o.size, o.outline); }
 };
 
 struct TtfState {

@@ -1,0 +1,244 @@
+// The browser test: serves the browser build (build/web/site) on 127.0.0.1 and
+// plays it in headless Chromium (WebGL2 through SwiftShader):
+//   desktop: the canvas letterboxes to portrait; a mouse click on the start
+//            button takes the game into battle (read from the game's trace); a
+//            screenshot of the battle must not be blank;
+//   phone:   the canvas fills a portrait page; a touch tap on the start button
+//            takes the game into battle; the store survives a reload (IndexedDB).
+// Usage: node browser-test.mjs SITE-DIR [SCREENSHOT.png]
+// Chromium is the one on PATH, or INK_CHROMIUM. Each wait is bounded and every
+// failure names what was expected and what the page showed.
+import { createServer } from "node:http";
+import { readFile, writeFile } from "node:fs/promises";
+import { existsSync } from "node:fs";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import { chromium } from "playwright-core";
+
+const site = path.resolve(process.argv[2] || "build/web/site");
+const shotFile = process.argv[3] || "";
+const started = Date.now();
+const results = [];
+let failed = 0;
+
+function log(text) {
+  console.log(`browser-test: ${text}`);
+}
+
+function findChromium() {
+  if (process.env.INK_CHROMIUM) return process.env.INK_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {}
+  }
+  throw new Error("no Chromium found on PATH (install Debian's chromium, or set INK_CHROMIUM)");
+}
+
+// A static server for the site, on a free loopback port.
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".json": "application/json" };
+function serve(dir) {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://127.0.0.1");
+    const name = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname).replace(/^\/+/, "");
+    const file = path.join(dir, name);
+    if (!file.startsWith(dir + path.sep) || !existsSync(file)) {
+      res.writeHead(404).end("not found");
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                           "Cache-Control": "no-store" });
+      res.end(body);
+    } catch (e) {
+      res.writeHead(500).end(String(e));
+    }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// Polls fn (in the page) until it returns a truthy value; throws with `what`
+// and the last trace lines when it does not within `ms`.
+async function waitFor(page, what, fn, arg, ms) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const value = await page.evaluate(fn, arg).catch((e) => ({ pageError: String(e) }));
+    if (value && !value.pageError) return value;
+    if (Date.now() > until) {
+      const tail = await page.evaluate(() => (window.inkTrace ? window.inkTrace() : "")).catch(() => "");
+      const stats = await page.evaluate(() => (window.inkStats ? window.inkStats() : null)).catch(() => null);
+      const status = await page.evaluate(() => document.getElementById("status")?.textContent || "").catch(() => "");
+      throw new Error(`${what}: not within ${ms / 1000} s` +
+        (value && value.pageError ? ` (page: ${value.pageError})` : "") +
+        (status ? `\n  page status: ${status}` : "") +
+        (stats ? `\n  page stats: ${JSON.stringify(stats)}` : "") +
+        `\n  last trace lines:\n    ${tail.trim().split("\n").slice(-8).join("\n    ")}`);
+    }
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+function traceLines(text) {
+  return text.split("\n").filter((l) => l.trim()).map((l) => JSON.parse(l));
+}
+
+const inState = (state) => {
+  const lines = (window.inkTrace() || "").split("\n").filter((l) => l.includes('"ev":"state"'));
+  return lines.some((l) => JSON.parse(l).to === state);
+};
+
+// The start button's centre in page coordinates (CSS pixels).
+async function startButton(page) {
+  const spec = "MainWindow/Root/btnStart";
+  const at = await waitFor(page, `the start button ${spec} on screen`, (s) => {
+    if (!window.Module || !window.Module.ccall) return null;
+    const answer = JSON.parse(window.Module.ccall("ink_web_button_center", "string", ["string"], [s]));
+    if (!Array.isArray(answer)) return null;
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { x: r.left + answer[0] * r.width / c.width, y: r.top + answer[1] * r.height / c.height };
+  }, spec, 20000);
+  return at;
+}
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, bufferW: c.width, bufferH: c.height,
+             pageW: window.innerWidth, pageH: window.innerHeight };
+  });
+}
+
+// Decodes a PNG in the page and tells how varied it is: a blank (one-colour) or
+// nearly blank picture fails.
+async function pictureVariety(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const key = ((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const top = Math.max(...counts.values());
+    return { width: c.width, height: c.height, colours: counts.size, topShare: top / (px.length / 4) };
+  }, png.toString("base64"));
+}
+
+async function check(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    results.push(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    failed++;
+    results.push(`FAIL ${name}: ${e.message}`);
+  }
+  log(results[results.length - 1]);
+}
+
+function assert(cond, text) {
+  if (!cond) throw new Error(text);
+}
+
+async function openGame(context, query) {
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+  await page.goto(`${base}/${query}`, { waitUntil: "load", timeout: 30000 });
+  await waitFor(page, "the game on its main screen (trace: a switch to Main)", inState, "Main", 60000);
+  return { page, problems };
+}
+
+if (!existsSync(path.join(site, "inklegion.wasm")))
+  throw new Error(`no browser build in ${site} (run scripts/web first)`);
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  headless: true,
+  timeout: 60000,
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+         "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--disable-background-timer-throttling", "--disable-renderer-backgrounding"],
+});
+log(`Chromium ${browser.version()}, site ${site}, served at ${base}`);
+
+try {
+  await check("desktop: letterboxed canvas, mouse click on start reaches the battle, non-blank screenshot", async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const { page, problems } = await openGame(context, "?trace&seed=1");
+    const box = await canvasBox(page);
+    assert(Math.abs(box.height - 720) <= 1 && Math.abs(box.width - 405) <= 1,
+           `a 9:16 canvas as tall as the page, got ${box.width}x${box.height}`);
+    assert(Math.abs(box.left - (1280 - box.width) / 2) <= 1, `a centred canvas, got left ${box.left}`);
+    assert(box.bufferW === Math.round(box.width) && box.bufferH === Math.round(box.height),
+           `a drawing buffer of the canvas' size, got ${box.bufferW}x${box.bufferH}`);
+    const at = await startButton(page);
+    await page.mouse.click(at.x, at.y);
+    await waitFor(page, "the battle after the click (trace: a switch to Battle)", inState, "Battle", 20000);
+    // Let the battle screen settle for a second of frames, then measure and look.
+    await page.waitForTimeout(1500);
+    const stats = await page.evaluate(() => window.inkStats());
+    const png = await page.locator("#canvas").screenshot({ timeout: 20000 });
+    const v = await pictureVariety(page, png);
+    assert(v.colours >= 24 && v.topShare < 0.9,
+           `a drawn battle screen, got ${v.colours} colours, the commonest on ${(100 * v.topShare).toFixed(0)}% of it`);
+    if (shotFile) await writeFile(shotFile, png);
+    const lines = traceLines(await page.evaluate(() => window.inkTrace()));
+    const snap = lines.filter((l) => l.ev === "snapshot").pop();
+    assert(snap && snap.state === "Battle", `a snapshot in Battle, got ${JSON.stringify(snap)}`);
+    const errors = lines.filter((l) => l.ev === "log" && l.level === "error").map((l) => l.text);
+    log(`desktop: ${stats.fps} frames in the last second; ${lines.length} trace lines; ` +
+        `screenshot ${v.width}x${v.height}, ${v.colours} colours; game errors logged: ${errors.length}`);
+    assert(problems.every((p) => !/abort|RuntimeError|exception/i.test(p)), `no crash, got: ${problems.join(" | ")}`);
+    await context.close();
+  });
+
+  await check("phone: full-page portrait canvas, touch tap on start reaches the battle, store file kept across a reload",
+    async () => {
+      const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                                 hasTouch: true, isMobile: true });
+      const { page } = await openGame(context, "?trace&seed=2");
+      const box = await canvasBox(page);
+      assert(box.left === 0 && box.top === 0 && box.width === box.pageW && box.height === box.pageH,
+             `a canvas filling the ${box.pageW}x${box.pageH} page, got ${box.width}x${box.height} at ${box.left},${box.top}`);
+      assert(box.bufferW === 2 * box.width && box.bufferH === 2 * box.height,
+             `a drawing buffer at the device's pixel ratio 2, got ${box.bufferW}x${box.bufferH}`);
+      const at = await startButton(page);
+      await page.touchscreen.tap(at.x, at.y);
+      await waitFor(page, "the battle after the tap (trace: a switch to Battle)", inState, "Battle", 20000);
+      // Every write copied to IndexedDB, and the file as it is then (read in one go).
+      const saved = await waitFor(page, "the store copied to IndexedDB", () => {
+        const s = window.inkStats();
+        return s.storeSynced ? { digest: window.Module.inkStoreDigest() } : null;
+      }, null, 10000);
+      assert(saved.digest && saved.digest.size > 0, `a store file in /data, got ${JSON.stringify(saved.digest)}`);
+      await page.reload({ waitUntil: "load" });
+      await waitFor(page, "the game on its main screen after the reload", inState, "Main", 60000);
+      const loaded = await page.evaluate(() => window.Module.inkStoreAtLoad);
+      assert(JSON.stringify(loaded) === JSON.stringify(saved.digest),
+             `the store file of the first visit loaded before the game started: saved ${JSON.stringify(saved.digest)}, ` +
+             `loaded ${JSON.stringify(loaded)}`);
+      await context.close();
+    });
+} finally {
+  await browser.close().catch(() => {});
+  server.close();
+}
+
+const seconds = ((Date.now() - started) / 1000).toFixed(1);
+log(`done in ${seconds} s`);
+console.log(`browser-test: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
