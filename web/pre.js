@@ -38,17 +38,23 @@ Module["inkStoreSynced"] = function () {
   return !inkStoreSync.busy && !inkStoreSync.again;
 };
 
-// Size and FNV-1a hash of the store file, or null when there is none.
+// Total size and FNV-1a hash of the files in the store's folder (names and
+// contents), or null when it holds none.
 Module["inkStoreDigest"] = function () {
-  var bytes;
-  try {
-    bytes = FS.readFile("/data/store.db");
-  } catch (e) {
-    return null;
+  var names = FS.readdir("/data").filter(function (n) { return n !== "." && n !== ".."; }).sort();
+  if (!names.length) return null;
+  var h = 0x811c9dc5, size = 0;
+  function mix(bytes) {
+    for (var i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
   }
-  var h = 0x811c9dc5;
-  for (var i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
-  return { size: bytes.length, hash: h };
+  names.forEach(function (n) {
+    if (!FS.isFile(FS.stat("/data/" + n).mode)) return;
+    var bytes = FS.readFile("/data/" + n);
+    mix(new TextEncoder().encode(n));
+    mix(bytes);
+    size += bytes.length;
+  });
+  return { files: names.join(","), size: size, hash: h };
 };
 
 // The trace file, when the page asked for one (the game flushes it every frame).

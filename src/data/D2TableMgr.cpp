@@ -1,11 +1,8 @@
 #include "src/data/D2TableMgr.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <stdexcept>
-#include <string>
 
 namespace tabletext {
 
@@ -49,26 +46,7 @@ bool ParseWhole(std::string_view s, T& out) {
 
 bool ParseInt(std::string_view s, int& out) { return ParseWhole(s, out); }
 bool ParseInt64(std::string_view s, long long& out) { return ParseWhole(s, out); }
-#if defined(__cpp_lib_to_chars)
 bool ParseFloat(std::string_view s, float& out) { return ParseWhole(s, out); }
-#else
-// Older libc++ (the browser build) has no floating-point from_chars: strtof, held
-// to from_chars' rules (one optional '+' as above, no spaces, no hex, in range).
-bool ParseFloat(std::string_view s, float& out) {
-    bool plus = !s.empty() && s[0] == '+';
-    if (plus) s.remove_prefix(1);
-    if (s.empty() || s[0] == '+' || (plus && s[0] == '-') || s[0] == ' ' || (s[0] >= '\t' && s[0] <= '\r'))
-        return false;
-    if (s.find_first_of("xX") != std::string_view::npos) return false;
-    std::string text(s);
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(text.c_str(), &end);
-    if (errno == ERANGE || end != text.c_str() + text.size()) return false;
-    out = v;
-    return true;
-}
-#endif
 bool ParseBool(std::string_view s, bool& out) {
     auto lower = [](std::string_view a, const char* b) {
         size_t i = 0;

@@ -185,6 +185,8 @@ try {
     assert(Math.abs(box.left - (1280 - box.width) / 2) <= 1, `a centred canvas, got left ${box.left}`);
     assert(box.bufferW === Math.round(box.width) && box.bufferH === Math.round(box.height),
            `a drawing buffer of the canvas' size, got ${box.bufferW}x${box.bufferH}`);
+    await page.waitForTimeout(1500);
+    const mainFps = (await page.evaluate(() => window.inkStats())).fps;
     const at = await startButton(page);
     await page.mouse.click(at.x, at.y);
     await waitFor(page, "the battle after the click (trace: a switch to Battle)", inState, "Battle", 20000);
@@ -196,17 +198,18 @@ try {
     assert(v.colours >= 24 && v.topShare < 0.9,
            `a drawn battle screen, got ${v.colours} colours, the commonest on ${(100 * v.topShare).toFixed(0)}% of it`);
     if (shotFile) await writeFile(shotFile, png);
+    await waitFor(page, "a snapshot of the battle in the trace", () =>
+      (window.inkTrace() || "").split("\n").some((l) => l.includes('"ev":"snapshot"') && JSON.parse(l).state === "Battle"),
+      null, 20000);
     const lines = traceLines(await page.evaluate(() => window.inkTrace()));
-    const snap = lines.filter((l) => l.ev === "snapshot").pop();
-    assert(snap && snap.state === "Battle", `a snapshot in Battle, got ${JSON.stringify(snap)}`);
     const errors = lines.filter((l) => l.ev === "log" && l.level === "error").map((l) => l.text);
-    log(`desktop: ${stats.fps} frames in the last second; ${lines.length} trace lines; ` +
+    log(`desktop: ${mainFps} frames in a second on the main screen, ${stats.fps} in battle; ${lines.length} trace lines; ` +
         `screenshot ${v.width}x${v.height}, ${v.colours} colours; game errors logged: ${errors.length}`);
     assert(problems.every((p) => !/abort|RuntimeError|exception/i.test(p)), `no crash, got: ${problems.join(" | ")}`);
     await context.close();
   });
 
-  await check("phone: full-page portrait canvas, touch tap on start reaches the battle, store file kept across a reload",
+  await check("phone: full-page portrait canvas, touch tap on start reaches the battle, store files kept across a reload",
     async () => {
       const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                                  hasTouch: true, isMobile: true });
@@ -219,17 +222,20 @@ try {
       const at = await startButton(page);
       await page.touchscreen.tap(at.x, at.y);
       await waitFor(page, "the battle after the tap (trace: a switch to Battle)", inState, "Battle", 20000);
+      const storeProblems = traceLines(await page.evaluate(() => window.inkTrace()))
+        .filter((l) => l.ev === "log" && l.level !== "info" && l.text.startsWith("Store:")).map((l) => l.text);
+      assert(!storeProblems.length, `a working store, got: ${storeProblems.join(" | ")}`);
       // Every write copied to IndexedDB, and the file as it is then (read in one go).
       const saved = await waitFor(page, "the store copied to IndexedDB", () => {
         const s = window.inkStats();
         return s.storeSynced ? { digest: window.Module.inkStoreDigest() } : null;
       }, null, 10000);
-      assert(saved.digest && saved.digest.size > 0, `a store file in /data, got ${JSON.stringify(saved.digest)}`);
+      assert(saved.digest && saved.digest.size > 0, `store files in /data, got ${JSON.stringify(saved.digest)}`);
       await page.reload({ waitUntil: "load" });
       await waitFor(page, "the game on its main screen after the reload", inState, "Main", 60000);
       const loaded = await page.evaluate(() => window.Module.inkStoreAtLoad);
       assert(JSON.stringify(loaded) === JSON.stringify(saved.digest),
-             `the store file of the first visit loaded before the game started: saved ${JSON.stringify(saved.digest)}, ` +
+             `the store files of the first visit loaded before the game started: saved ${JSON.stringify(saved.digest)}, ` +
              `loaded ${JSON.stringify(loaded)}`);
       await context.close();
     });
