@@ -75,6 +75,7 @@ void BM_Battle(benchmark::State& state) {
         }
         session.StepFrames(1);  // start-up
         GameStateMgr::Instance().SwitchState(GameState::Battle);
+        Send::SendMsg(SendType::ClearPoint);  // no gates: the army keeps its size
 
         static Replenisher replenisher;
         replenisher.pending = 0;
