@@ -64,7 +64,10 @@
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                            \
     X(PFNGLREADPIXELSPROC, ReadPixels)                              \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                              \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                      \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                      \
+    X(PFNGLDELETESYNCPROC, DeleteSync)
 
 namespace ink::gl {
 

@@ -61,6 +61,8 @@ GLDevice::GLDevice() = default;
 
 GLDevice::~GLDevice() {
     if (!tried_) return;
+    for (void* fence : frameFences_)
+        if (fence) gl::DeleteSync(static_cast<GLsync>(fence));
     for (auto& [k, m] : meshes_) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -161,6 +163,20 @@ bool GLDevice::EnsureReady() {
     white_ = UploadTexture(white, 1, 1, true, false);
     ready_ = true;
     return true;
+}
+
+void GLDevice::OnPresented() {
+    frameDrawn_ = false;
+    frameFences_.push_back(gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    while (frameFences_.size() > kFramesInFlight) {
+        auto fence = static_cast<GLsync>(frameFences_.front());
+        frameFences_.pop_front();
+        if (fence) {
+            // A second at most: a lost fence must not hang the game.
+            gl::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            gl::DeleteSync(fence);
+        }
+    }
 }
 
 GLDevice::GpuMesh& GLDevice::MeshFor(const std::shared_ptr<const Mesh>& mesh) {

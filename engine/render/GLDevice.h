@@ -6,6 +6,7 @@
 // in the UI system's order. Shaders are read from assets/Shaders on the first
 // frame; if they cannot be built the device logs why once and only clears.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <memory>
@@ -36,9 +37,16 @@ public:
 
     // Whether a frame has been drawn since the last present.
     bool frameDrawn() const { return frameDrawn_; }
-    void OnPresented() { frameDrawn_ = false; }
+    // After each swap: at most kFramesInFlight frames may be queued in the
+    // driver. Without this bound a software driver that draws slower than frames
+    // are submitted (nothing throttles a swap on the offscreen driver) queues frame
+    // after frame, each holding its own copy of the streamed instance data, and
+    // the process grows by hundreds of MB a minute.
+    void OnPresented();
 
 private:
+    static constexpr size_t kFramesInFlight = 2;
+    std::deque<void*> frameFences_;  // GLsync of the frames submitted and not yet known done
     struct Program {
         unsigned id = 0;
         int viewProj = -1, texture = -1, lightDir = -1, lightColor = -1, ambient = -1, unlit = -1, uvTransform = -1;

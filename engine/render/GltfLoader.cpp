@@ -1,6 +1,7 @@
 // glTF model files -> one engine mesh. Files are read through SDL so that an app
 // bundle can hold them; buffers a model names must lie in the model's folder.
 #include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include <SDL.h>
@@ -334,9 +335,17 @@ bool LoadGltfMeshFromMemory(const unsigned char* data, size_t size, const std::f
     std::string err, warn;
     std::string base = ctx.folder.string();
     bool binary = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
-    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), base)
-                     : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data),
-                                                  static_cast<unsigned int>(size), base);
+    bool ok = false;
+    // The library throws on some malformed files (a JSON value of the wrong type
+    // inside a binary chunk, say): that is a bad model, not the game's end.
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), base)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data),
+                                                 static_cast<unsigned int>(size), base);
+    } catch (const std::exception& ex) {
+        ok = false;
+        err = ex.what();
+    }
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
         error = "not a readable glTF file (" + (err.empty() ? std::string("unknown reason") : err) + ")";

@@ -106,15 +106,23 @@ TEST(GltfModel, IndicesAreReadByTheirComponentSize) {
     }
 }
 
-// A vertex count of 2^62 + 1 makes the span of three-float elements wrap to a
-// few bytes in 64 bits: it is refused instead of read far past the buffer.
-TEST(GltfModel, AnAccessorLongerThanItsBufferIsRefusedWhateverItsCount) {
+// Hostile models are refused with a reason, never read past their buffers nor
+// allowed to end the game: a vertex count of 2^62 + 1 makes the span of
+// three-float elements wrap to a few bytes in 64 bits; a binary model found by
+// fuzzing makes the glTF library throw.
+TEST(GltfModel, HostileModelsAreRefusedWithTheirReason) {
     Resources::SetRoot(INK_TEST_DATA);
     Meshes::ClearCache();
-    LogCapture log;
-    EXPECT_EQ(Meshes::Get("Models/HugeCount"), nullptr);
-    ASSERT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_NE(log.lines()[0].text.find("positions are unreadable"), std::string::npos) << log.lines()[0].text;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Models/HugeCount", "positions are unreadable"},
+        {"Models/LibraryThrows", "not a readable glTF file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        LogCapture log;
+        EXPECT_EQ(Meshes::Get(path), nullptr) << path;
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << path;
+        EXPECT_NE(log.lines()[0].text.find(reason), std::string::npos) << log.lines()[0].text;
+    }
 }
 
 TEST(TextMesh, SizeFollowsTheTextAndTheAnchorPlacesItOnTheObjectsOrigin) {
