@@ -91,4 +91,70 @@ TEST_F(EnemyBehaviour, WithNobodyToFightAnEnemyStandsStill) {
     EXPECT_NEAR(ink::math::Distance(enemy->ItemGO()->transform().position(), start), 0.0f, 1e-3f);
 }
 
+// A soldier at `p`, searching at once (a copy made by an adding gate).
+ink::GameObject* AddSoldier(const ink::Vec3& p) {
+    Send::SendMsg(SendType::Plus, {MsgArg{1}, MsgArg{p}});
+    return SoldierMgr::Instance().ItemList().back()->ItemGO();
+}
+
+struct TieCase {
+    float firstX, secondX;
+};
+struct EnemyTargets : EnemyBehaviour, ::testing::WithParamInterface<TieCase> {};
+
+// An awake enemy turns on the nearest soldier as soon as there is one; of two
+// at the same distance the earlier created wins, a farther one never does. A
+// new batch (CreateOver) makes it choose again.
+TEST_P(EnemyTargets, TheNearestSoldierWinsAndTiesGoToTheEarlierOne) {
+    game.Step(Frames(2.1f));
+    std::shared_ptr<EnemyItemView> enemy = EnemyMgr::Instance().ItemList()[0];
+    enemy->ItemGO()->transform().SetPosition({0, 2.2f, -10});
+    ink::GameObject* far = AddSoldier({0, 2.2f, -16.5f});
+    ink::GameObject* first = AddSoldier({GetParam().firstX, 2.2f, -13});
+    AddSoldier({GetParam().secondX, 2.2f, -13});
+    game.Step();
+    EXPECT_EQ(enemy->State(), EnemyState::SearchSoldier);
+    EXPECT_EQ(enemy->TargetGO(), first);
+    EXPECT_NE(enemy->TargetGO(), far);
+
+    Send::SendMsg(SendType::CreateOver);
+    EXPECT_EQ(enemy->TargetGO(), nullptr);
+    game.Step();
+    EXPECT_NE(enemy->TargetGO(), nullptr) << "it chooses again on the next frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ties, EnemyTargets, ::testing::Values(TieCase{-2, 2}, TieCase{2, -2}),
+                         [](const auto& info) { return info.param.firstX < 0 ? "LeftFirst" : "RightFirst"; });
+
+// A soldier that falls during the enemy's wind-up takes no blow, and the
+// enemy goes back to searching on the next frame.
+TEST_F(EnemyBehaviour, ABlowAtASoldierThatFellMeanwhileIsDropped) {
+    game.Step(Frames(2.1f));
+    std::shared_ptr<EnemyItemView> enemy = EnemyMgr::Instance().ItemList()[0];
+    const ink::Vec3 at = enemy->ItemGO()->transform().position();
+    ink::GameObject* soldier = AddSoldier(at + ink::Vec3(0, 0, -0.9f));
+    ASSERT_TRUE(game.StepUntil([&] { return enemy->IsAttack(); }, Frames(0.5f)));
+    ASSERT_EQ(enemy->TargetGO(), soldier);
+    const size_t mark = game.trace().size();
+    Send::SendMsg(SendType::SoldierDown, {MsgArg{ink::Ref<ink::GameObject>(soldier)}, MsgArg{}});
+    game.Step();
+    EXPECT_EQ(enemy->State(), EnemyState::SearchKing);
+    game.Step(Frames(1.1f));
+    for (const auto& post : Posts(game, "SoldierDown", mark))
+        EXPECT_FALSE(post["args"][1].is_object()) << "an enemy's blow landed: " << post.dump();
+}
+
+// An enemy killed while winding up a blow at the king deals no damage.
+TEST_F(EnemyBehaviour, AnEnemyKilledDuringItsWindUpDealsNoDamage) {
+    game.Step(Frames(2.1f));
+    std::shared_ptr<EnemyItemView> enemy = EnemyMgr::Instance().ItemList()[0];
+    enemy->ItemGO()->transform().SetPosition(King()->transform().position() + ink::Vec3(0, 0, 0.9f));
+    ASSERT_TRUE(game.StepUntil([&] { return enemy->IsAttack(); }, Frames(0.5f)));
+    const size_t mark = game.trace().size();
+    Send::SendMsg(SendType::EnemyDown, {MsgArg{ink::Ref<ink::GameObject>(enemy->ItemGO())}, MsgArg{}});
+    game.Step(Frames(1.2f));
+    EXPECT_TRUE(Posts(game, "BeHarmed", mark).empty());
+    EXPECT_EQ(SoldierMgr::Instance().KingItem()->HP(), 8.0f);
+}
+
 }  // namespace
