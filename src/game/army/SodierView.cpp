@@ -146,6 +146,7 @@ void SodierView::Init(ink::GameObject* go, bool isCopy) {
 
     InitMsg();
     IsDown = false;
+    pendingBlows_.reserve(2);
     isCopy_ = isCopy;
     isAttack_ = false;
     curPhase_ = SoldierMgr::Instance().curPhase();
@@ -192,6 +193,7 @@ void SodierView::Clear() {
     if (cleared_) return;
     cleared_ = true;
     ClearMsg();
+    pendingBlows_.clear();
     if (scaleTween_) scaleTween_.Kill(false);
     if (ink::GameObject* go = ItemGO()) {
         if (auto* agent = go->GetComponent<ink::NavMeshAgent>()) agent->SetEnabled(false);
@@ -271,6 +273,7 @@ void SodierView::m_Update() {
         case SoldierState::WaitToSearchDoor:
         case SoldierState::Dead: break;
     }
+    if (!cleared_) ResolveBlows(ink::Time::deltaTime());
 }
 
 void SodierView::SearchEnemy() {
@@ -359,23 +362,45 @@ void SodierView::Move() {
 
 void SodierView::LaunchBlow() {
     isAttack_ = true;
-    ink::Ref<ink::GameObject> victim = targetGO_;
-    CoDelegator::StartRoutine(DelayProxy::Instance().CoDelay(
-        [self = shared_from_this(), victim] {
-            if (self->cleared_) return;
-            ink::GameObject* v = victim.get();
-            if (!IsLive(v) || self->state_ != SoldierState::Attack || self->IsDown) return;
-            if (v->CompareTag("Enemy")) {
-                const ink::Vec3 at = v->transform().position();
-                Send::SendMsg(SendType::EnemyDown, {MsgArg{victim}, MsgArg{self->itemGO_}});
-                if (ink::GameObject* fx = PlayFxProxy::Instance().PlayFx("Blood-Red", at + ink::Vec3{0, 1, 0}, kBloodTime))
-                    fx->transform().SetRotation(ink::math::LookRotation(at - self->Position()));
-            } else if (v->CompareTag("Door")) {
-                Send::SendMsg(SendType::HitDoor, {MsgArg{DAMAGE}});
-            }
-            self->isAttack_ = false;
-        },
-        ATTACK_TIME));
+    pendingBlows_.push_back({targetGO_, ATTACK_TIME, ink::Time::frameCount()});
+}
+
+// Runs at the end of every update of the soldier; a blow lands once its
+// wind-up has passed in scaled time, so the next one starts on the following
+// frame (one blow a second and a frame).
+void SodierView::ResolveBlows(float dt) {
+    if (pendingBlows_.empty()) return;
+    const int64_t frame = ink::Time::frameCount();
+    auto keep = shared_from_this();  // a landing blow may take this soldier out
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingBlows_.size(); ++i) {
+        PendingBlow blow = pendingBlows_[i];
+        if (blow.launchFrame != frame) blow.timeLeft -= dt;
+        if (blow.timeLeft > 0) {
+            pendingBlows_[kept++] = blow;
+            continue;
+        }
+        ResolveBlow(blow.victim);
+        if (cleared_) {
+            pendingBlows_.clear();
+            return;
+        }
+    }
+    pendingBlows_.resize(kept);
+}
+
+void SodierView::ResolveBlow(const ink::Ref<ink::GameObject>& victim) {
+    ink::GameObject* v = victim.get();
+    if (!IsLive(v) || state_ != SoldierState::Attack || IsDown) return;
+    if (v->CompareTag("Enemy")) {
+        const ink::Vec3 at = v->transform().position();
+        Send::SendMsg(SendType::EnemyDown, {MsgArg{victim}, MsgArg{itemGO_}});
+        if (ink::GameObject* fx = PlayFxProxy::Instance().PlayFx("Blood-Red", at + ink::Vec3{0, 1, 0}, kBloodTime))
+            fx->transform().SetRotation(ink::math::LookRotation(at - Position()));
+    } else if (v->CompareTag("Door")) {
+        Send::SendMsg(SendType::HitDoor, {MsgArg{DAMAGE}});
+    }
+    isAttack_ = false;
 }
 
 // ---- contacts -------------------------------------------------------------

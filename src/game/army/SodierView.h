@@ -10,6 +10,7 @@
 // return at once). Clear twice does nothing.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
@@ -91,6 +92,8 @@ private:
     void ChooseTarget();
     void Move();
     void LaunchBlow();
+    void ResolveBlows(float dt);
+    void ResolveBlow(const ink::Ref<ink::GameObject>& victim);
     void SetRob();
     void SetHitFly();
     bool IsValidTarget(const ink::GameObject* go) const;
@@ -105,6 +108,15 @@ private:
     ink::Ref<ink::Animator> anim_;
     ink::Ref<ink::Rigidbody> rb_;
     bool isAttack_ = false;
+    // Blows wound up and not yet resolved, each with its victim and the time
+    // left (kept here rather than as delayed actions so a steady battle frame
+    // allocates nothing; the storage is reused).
+    struct PendingBlow {
+        ink::Ref<ink::GameObject> victim;
+        float timeLeft;
+        int64_t launchFrame;  // its wind-up counts from the next frame on
+    };
+    std::vector<PendingBlow> pendingBlows_;
     bool isCopy_ = false;
     bool cleared_ = false;
     int curPhase_ = 0;

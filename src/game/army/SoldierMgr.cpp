@@ -95,20 +95,6 @@ void SoldierMgr::Refresh() {
     soldierCreatePosList.clear();
 }
 
-void SoldierMgr::ResetForTests() {
-    for (const auto& s : itemList)
-        if (s) s->Clear();
-    itemList.clear();
-    if (kingItem) kingItem->Clear();
-    kingItem.reset();
-    soldierCreatePosList.clear();
-    m_posDic.clear();
-    soldierTemplate.reset();
-    m_phase = m_curPhase = m_curSoldierCount = 0;
-    finalBatchDone = false;
-    ++levelGeneration;
-}
-
 void SoldierMgr::SetCurSoldierCount(int value) {
     m_curSoldierCount = value;
     Send::SendMsg(SendType::SoldierCountChange, {MsgArg{value}});

@@ -62,9 +62,6 @@ public:
     const std::vector<ink::Vec3>& SoldierCreatePosList() const { return soldierCreatePosList; }
     const std::map<int, int>& posDic() const { return m_posDic; }
     const std::shared_ptr<ink::Material>& mtrArmy() const { return m_mtrArmy; }
-    // Forgets the army, the king and the positions of a finished session
-    // (tests boot several games in one process; the manager outlives them).
-    void ResetForTests();
 
     // Message handlers, in registration order.
     void OnAddSoldierCreatePos(MsgArgs args);

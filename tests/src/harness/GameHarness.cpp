@@ -5,8 +5,6 @@
 #include <atomic>
 #include <unistd.h>
 
-#include "src/game/army/SoldierMgr.h"
-
 namespace inktest {
 namespace {
 std::filesystem::path FreshDir() {
@@ -22,8 +20,6 @@ std::filesystem::path FreshDir() {
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(const Options& options) : session_(std::make_unique<inkapp::GameSession>()) {
-    // The army of an earlier game in this process died with its scene.
-    SoldierMgr::Instance().ResetForTests();
     if (options.dataDir.empty()) {
         dataDir_ = FreshDir();
         ownsDataDir_ = true;

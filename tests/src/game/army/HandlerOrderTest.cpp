@@ -38,21 +38,13 @@ std::vector<std::string> Receivers() {
 }
 
 TEST(HandlerOrder, ToNextPhaseReachesTheNextWaveBeforeTheSoldiers) {
-    // Managers keep their handlers for the whole process: only its first game
-    // starts with none registered.
-    const auto* before = Send::Instance().HandlersOf(SendType::ToNextPhase);
-    const bool firstGame = !before || before->empty();
     GameHarness game;
     game.Step();
     GameStateMgr::Instance().SwitchState(GameState::Battle);
     game.Step(2);
     armytest::Spawn(game, 2);
-    if (firstGame)
-        EXPECT_EQ(Receivers(), (std::vector<std::string>{"king", "drawing", "camera", "enemies", "other", "soldier0",
-                                                         "soldier1"}));
-    else
-        EXPECT_EQ(Receivers(), (std::vector<std::string>{"drawing", "camera", "enemies", "king", "other", "soldier0",
-                                                         "soldier1"}));
+    EXPECT_EQ(Receivers(), (std::vector<std::string>{"king", "drawing", "camera", "enemies", "other", "soldier0",
+                                                     "soldier1"}));
 
     Send::SendMsg(SendType::LevelUp);
     game.Step(3);
