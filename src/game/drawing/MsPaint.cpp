@@ -51,6 +51,11 @@ void MsPaint::Init() {
     prePointIndex = 0;
     linePointList.clear();
     line.reset();
+    // Resources are loaded again at first use in this run.
+    mtr.reset();
+    linePointTemplate.reset();
+    mtrRangeLine.reset();
+    rangeLineTemplate.reset();
     mask = ink::Layers::GetMask({"DrawRange", "Point"});
     InitMsg();
 }

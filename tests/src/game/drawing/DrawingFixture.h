@@ -36,6 +36,16 @@ protected:
         ASSERT_EQ(PointMgr::Instance().ItemList().size(), 2u);
     }
 
+    // The managers and their bus handlers outlive a harness (even its tear-down
+    // may post). A final stretch left behind would make this boot's first level
+    // load, whose ClearSoldier reaches the army's handler, start a boss fight and
+    // lay out a layout before the gate manager starts. The boot runs on the first
+    // step, after this.
+    BattleFixture() {
+        DrawRangeContrl::Instance().IsFinal = false;
+        DrawRangeContrl::Instance().IsBoss = false;
+    }
+
     // A start point of the layout, on the surface.
     static ink::Vec3 Start(int i) {
         ink::Vec3 p = PointMgr::Instance().ItemList().at(static_cast<size_t>(i))->ItemGO->transform().position();

@@ -30,12 +30,13 @@ struct Line : BattleFixture {
     const std::vector<std::shared_ptr<LinePointItemView>>& Markers() const {
         return MsPaint::Instance().LinePointList();
     }
-    // Presses on the first start point and drags 3.2 toward the second in one
-    // move: 64 points, offered at 20, 40 and 60 and accepted by the army (1.0
-    // apart), so three markers stand on points 20, 40 and 60.
+    // Presses on the first start point and drags 3.175 toward the second in one
+    // move: 64 steps (63.5 rounded up; clear of a whole number, as pointer hits
+    // are good to a few millimetres), offered at 20, 40 and 60 and accepted by
+    // the army (1.0 apart), so three markers stand on points 20, 40 and 60.
     void PressAndDrag() {
         Press(Start(0));
-        MoveTo(Start(0) + Toward() * 3.2f);
+        MoveTo(Start(0) + Toward() * kDrag);
         ASSERT_EQ(Points().size(), 65u);
         ASSERT_EQ(Markers().size(), 3u);
     }
@@ -59,6 +60,7 @@ struct Line : BattleFixture {
         game.Step(3);
     }
     const Vec3 kParked{50, 2.5f, 50};
+    static constexpr float kDrag = 3.175f;
 };
 
 TEST_F(Line, ConsumingTheStartDropsAMarkerAndThePointsUpToTheCount) {
@@ -142,7 +144,7 @@ TEST_F(Line, WhenTheArmyIsDoneTheLineIsErasedFourPointsAFrameThenANewLayoutComes
     EXPECT_FALSE(Taken(1));
 
     // The fresh layout takes a new stroke.
-    Release(Start(0) + Toward() * 3.2f);
+    Release(Start(0) + Toward() * kDrag);
     mark = Mark();
     Draw(Start(0), Start(1));
     EXPECT_EQ(Since(mark, {"CreateSoldier"}).size(), 1u);

@@ -49,8 +49,9 @@ TEST_F(Stroke, EveryTwentiethPointIsOfferedAsASpawnPosition) {
     Vec3 dir = glm::normalize(Between() - a);
     size_t mark = Mark();
     Press(a);
-    // One move of 3.0 appends 60 points to the press point: counts 20, 40, 60.
-    MoveTo(a + dir * 3.0f);
+    // One move of 2.975 appends 60 points (59.5 steps, rounded up) to the press
+    // point: counts 20, 40, 60.
+    MoveTo(a + dir * 2.975f);
     auto offers = MessagesSince(mark, "AddSoldierCreatePos");
     ASSERT_EQ(offers.size(), 3u);
     for (size_t i = 0; i < offers.size(); ++i) {
