@@ -37,6 +37,10 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
 
     ResetProcessState();  // a run in a process that ran the game before starts as the first did
     engine_ = std::make_unique<ink::Engine>();
+    // Script steps run inside the frame they are due in (its number and clock).
+    engine_->SetFrameBegin([this] {
+        if (options_.input) options_.input->ApplyDue(ink::Time::frameCount(), runTime_);
+    });
     ink::Resources::SetRoot(options_.assets);
     ink::Random::InitState(options_.seed);
     std::filesystem::path data = options_.dataDir.empty() ? ink::Store::DefaultDataDir() : options_.dataDir;
@@ -56,7 +60,6 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
 }
 
 void GameSession::Step(float dt) {
-    if (options_.input) options_.input->ApplyDue(ink::Time::frameCount(), runTime_ + dt);
     runTime_ += dt;
     engine_->RunFrame(dt);
     // Every N frames: after frames N-1, 2N-1, ... (the frame count has moved on).
@@ -72,7 +75,7 @@ nlohmann::ordered_json GameSession::Snapshot() const {
     nlohmann::ordered_json s = TraceHeader("snapshot");
     // Taken between frames: stamped with the frame that has just run.
     if (ink::Time::frameCount() > 0) s["f"] = ink::Time::frameCount() - 1;
-    s["state"] = GameStateName(GameStateMgr::Instance().curState);
+    s["state"] = StateJson(GameStateMgr::Instance().curState);
     // Filled in as the level, army, opposition and economy managers exist.
     for (const char* field : {"layout", "levelCounter", "phase", "phases", "soldiers", "enemies", "gold", "kingHP",
                               "bossHP", "over", "succeeded"})

@@ -47,6 +47,11 @@ nlohmann::ordered_json ArgToJson(const MsgArg& arg) {
 
 }  // namespace
 
+nlohmann::ordered_json StateJson(GameState state) {
+    if (const char* name = EnumName(state)) return name;
+    return static_cast<int>(state);
+}
+
 nlohmann::ordered_json TraceHeader(const char* ev) {
     return nlohmann::ordered_json{{"f", ink::Time::frameCount()}, {"t", Stamp(ink::Time::time())}, {"ev", ev}};
 }
@@ -121,8 +126,8 @@ void Trace::Attach() {
     GameStateMgr::SetSwitchObserver([](GameState from, GameState to) {
         if (!g_attached) return;
         nlohmann::ordered_json line = TraceHeader("state");
-        line["from"] = GameStateName(from);
-        line["to"] = GameStateName(to);
+        line["from"] = StateJson(from);
+        line["to"] = StateJson(to);
         g_attached->Write(std::move(line));
     });
     logSink_ = ink::Log::AddSink([this](ink::LogLevel level, std::string_view text) {

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/framework/GameState.h"
+
 namespace inkapp {
 
 class Trace {
@@ -62,5 +64,7 @@ private:
 
 // The time stamp fields every line starts with.
 nlohmann::ordered_json TraceHeader(const char* ev);
+// A game state as the trace writes it: its name, or its number when it has none.
+nlohmann::ordered_json StateJson(GameState state);
 
 }  // namespace inkapp

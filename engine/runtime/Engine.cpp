@@ -41,6 +41,7 @@ void Engine::RunFrame(float unscaledDt) {
     } frameFlag{inFrame_};
     inFrame_ = true;
     Time::BeginFrame(unscaledDt);
+    if (frameBegin_) frameBegin_();
     Input::BeginFrame();
     // Index loops: a system may create another system during its stage.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnInput();

@@ -63,6 +63,10 @@ public:
     void RunFrame(float unscaledDt);
     // True while RunFrame runs its passes.
     bool inFrame() const { return inFrame_; }
+    // Called at the start of every frame, once the frame's clock has moved on and
+    // before input is read: where scripted input is fed in, so that what it does
+    // carries the number and the time of the frame it happens in.
+    void SetFrameBegin(std::function<void()> hook) { frameBegin_ = std::move(hook); }
     // Runs `change` at this frame's destroy point, after the deferred destroys
     // (a scene replacement asked for by a component during a pass). Outside a
     // frame it runs at once.
@@ -83,6 +87,7 @@ private:
     RoutineScheduler routines_;
     World world_;
     std::vector<std::function<void()>> atDestroyPoint_;
+    std::function<void()> frameBegin_;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
     bool quit_ = false;
