@@ -180,16 +180,18 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
     TriggerCollector collect(*this);
     for (const TriggerGridItem& a : gridA) {
         const int cx = column(a.x), cz = row(a.z);
+        const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, w - 1);
+        if (x0 > x1) continue;
         for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, h - 1); ++z) {
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, w - 1); ++x) {
-                const int c = z * w + x;
-                for (int k = gridStart[static_cast<size_t>(c)]; k < gridStart[static_cast<size_t>(c) + 1]; ++k) {
-                    const TriggerGridItem& b = gridSorted[static_cast<size_t>(k)];
-                    if (std::abs(a.x - b.x) >= a.ex + b.ex || std::abs(a.z - b.z) >= a.ez + b.ez || a.yhi <= b.ylo ||
-                        b.yhi <= a.ylo)
-                        continue;
-                    collect.Test(a.collider, b.collider);
-                }
+            // The three cells of a row lie side by side in the sorted items.
+            const int first = gridStart[static_cast<size_t>(z * w + x0)];
+            const int last = gridStart[static_cast<size_t>(z * w + x1 + 1)];
+            for (int k = first; k < last; ++k) {
+                const TriggerGridItem& b = gridSorted[static_cast<size_t>(k)];
+                if (std::abs(a.x - b.x) >= a.ex + b.ex || std::abs(a.z - b.z) >= a.ez + b.ez || a.yhi <= b.ylo ||
+                    b.yhi <= a.ylo)
+                    continue;
+                collect.Test(a.collider, b.collider);
             }
         }
     }
