@@ -9,6 +9,7 @@
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/level/HouseMgr.h"
 #include "src/game/level/LevelMgr.h"
+#include "engine/time/Time.h"
 #include "src/game/opposition/EnemyMgr.h"
 #include "tests/src/game/army/ArmyTestUtil.h"
 
@@ -62,6 +63,34 @@ TEST_F(Battle, ABlowWoundUpBeforeALevelReloadIsDropped) {
     game.Step(90);
     EXPECT_TRUE(s->IsCleared());
     EXPECT_TRUE(Posts(game, "EnemyDown", mark).empty());
+}
+
+// A soldier spawned right at an enemy strikes it at once; the enemies are
+// still in their first pause.
+TEST_F(Battle, ABlowLandsOneSecondAfterItStartsUnlessTheSoldierFallsFirst) {
+    const auto& enemies = EnemyMgr::Instance().ItemList();
+    ASSERT_GE(enemies.size(), 2u);
+    const ink::Vec3 a = enemies[0]->ItemGO()->transform().position();
+    const ink::Vec3 b = enemies[1]->ItemGO()->transform().position();
+    ink::GameObject* bEnemy = enemies[1]->ItemGO();
+    Send::SendMsg(SendType::Plus, {MsgArg{1}, MsgArg{ink::Vec3{a.x, a.y, a.z - 0.9f}}});
+    std::shared_ptr<SodierView> striker = soldiers().back();
+    size_t mark = game.trace().size();
+    ASSERT_TRUE(game.StepUntil([&] { return striker->State() == SoldierState::Attack; }, 30));
+    const int64_t started = ink::Time::frameCount() - 1;
+    ASSERT_TRUE(game.StepUntil([&] { return !Posts(game, "EnemyDown", mark).empty(); }, 90));
+    EXPECT_NEAR(Posts(game, "EnemyDown", mark)[0]["f"].get<int>() - started, 60, 1);
+    Send::SendMsg(SendType::ClearOneSoldier, {MsgArg{striker->ItemGO()}});
+
+    Send::SendMsg(SendType::Plus, {MsgArg{1}, MsgArg{ink::Vec3{b.x, b.y, b.z - 0.9f}}});
+    std::shared_ptr<SodierView> victim = soldiers().back();
+    ASSERT_TRUE(game.StepUntil([&] { return victim->State() == SoldierState::Attack; }, 30));
+    game.Step(30);
+    mark = game.trace().size();
+    Send::SendMsg(SendType::SoldierDown, {MsgArg{victim->ItemGO()}, MsgArg{bEnemy}});
+    game.Step(60);
+    EXPECT_TRUE(Posts(game, "EnemyDown", mark).empty()) << "a fallen soldier's blow is dropped";
+    EXPECT_FALSE(bEnemy->CompareTag("Dead"));
 }
 
 TEST_F(Battle, ASmashThrowsSoldiersWithinReachStraightAwayByTheBossesHitPoints) {
