@@ -11,6 +11,7 @@
 #include "src/framework/Send.h"
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/drawing/DrawRangeContrl.h"
+#include "src/game/level/LevelMgr.h"
 #include "src/game/opposition/EnemyMgr.h"
 #include "src/support/ColliderProxy.h"
 #include "tests/src/game/army/ArmyTestUtil.h"
@@ -78,6 +79,44 @@ TEST_F(FinalStretch, OneRamIsOneBlowAtTheBoss) {
     EXPECT_EQ(Posts(game, "HitBoss", mark).size(), 1u);
     EXPECT_FLOAT_EQ(boss->HP, 24.0f);
     EXPECT_TRUE(soldiers().empty());
+}
+
+// A throw that meets a wall ends where it met it; the soldier is removed 0.8 s
+// later only when the wall left it off the throw's height.
+TEST_F(FinalStretch, AWallStopsAThrowAndRemovesOnlyASoldierLeftOffItsHeight) {
+    StartFinalStretch();
+    game.Step(3);
+    BossItemView* boss = EnemyMgr::Instance().BossItem().get();
+    ASSERT_NE(boss, nullptr);
+    ink::Transform* wallTF = LevelMgr::Instance().CurLevelInfo()->ItemGO()->transform().Find("WallL");
+    ASSERT_NE(wallTF, nullptr);
+    ink::Collision hit;
+    hit.collider = wallTF->gameObject().GetComponent<ink::Collider>();
+    ASSERT_NE(hit.collider, nullptr);
+    const ink::Vec3 b = boss->ItemGO()->transform().position();
+    for (float lift : {0.0f, 0.5f}) {
+        SCOPED_TRACE(lift);
+        Send::SendMsg(SendType::Plus, {MsgArg{1}, MsgArg{ink::Vec3{b.x - 3, b.y, b.z}}});
+        std::shared_ptr<SodierView> s = soldiers().back();
+        Send::SendMsg(SendType::SmashFloor);
+        ASSERT_EQ(s->State(), SoldierState::HitFly);
+        game.Step(10);
+        ink::Transform& tf = s->ItemGO()->transform();
+        tf.SetPosition(tf.position() + ink::Vec3{0, lift, 0});
+        const ink::Vec3 at = tf.position();
+        size_t mark = game.trace().size();
+        s->ItemGO()->GetComponent<ColliderProxy>()->colliderEnter.Invoke(hit);
+        EXPECT_FLOAT_EQ(s->FlyParameters()[3].x, at.x);
+        EXPECT_FLOAT_EQ(s->FlyParameters()[3].z, at.z);
+        game.Step(47);
+        EXPECT_TRUE(Posts(game, "ClearOneSoldier", mark).empty());
+        game.Step(3);
+        EXPECT_EQ(Posts(game, "ClearOneSoldier", mark).size(), lift > 0.3f ? 1u : 0u);
+        if (lift == 0.0f)  // going for the boss again (and, this close, leaping at it)
+            EXPECT_TRUE(s->State() == SoldierState::SearchBoss || s->State() == SoldierState::BigJump);
+        Send::SendMsg(SendType::ClearSoldier);
+        game.Step(3);
+    }
 }
 
 // After the final batch the army can only end by robbing or ramming; an army
