@@ -27,6 +27,7 @@
 #include "src/support/SoundCueMgr.h"
 #include "src/support/SoundMgr.h"
 #include "src/support/Util.h"
+#include "src/ui/GuideMgr.h"
 #include "src/ui/windows/GameOverWindow.h"
 
 namespace {
@@ -63,6 +64,7 @@ void Launch::InitLogic() {
     LevelMgr::Instance().Init();     // step 2: loads the first level
     DrawRangeContrl::Instance().Init();  // step 3: before the camera, for the ToNextPhase order
     CameraCtrl::Instance().Init();   // step 4
+    GuideMgr::Instance().InitMsg();  // step 5
     PointMgr::Instance().Init();     // step 6
     MsPaint::Instance().Init();      // step 7
     EnemyMgr::Instance().Init();     // step 8
@@ -91,6 +93,7 @@ void Launch::Update() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return;
     if (const LevelInfo* level = LevelMgr::Instance().CurLevelInfo(); level && level->IsOver) return;
     MsPaint::Instance().m_Update();
+    GuideMgr::Instance().m_Update();
     // Each call holds its view, so a view that leaves its list meanwhile lives to the end of its update.
     if (std::shared_ptr<BossItemView> boss = EnemyMgr::Instance().BossItem()) boss->m_Update();
     const EnemyMgr::EnemyList& enemies = EnemyMgr::Instance().ItemList();

@@ -5,6 +5,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BaseWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowComponents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GuideMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/LoadingWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/MainWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/BattleWindow.cpp

@@ -4,9 +4,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/framework/Send.h"
+#include "src/game/army/SoldierMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
 #include "src/support/Util.h"
 
 namespace {
@@ -41,11 +45,10 @@ void BattleWindow::InitCtrl() {
     txtGold = Control<ink::Text>(w, "fraction/txtGold");
 }
 
-// The enemy and soldier counts are not read here yet: they come from the enemy
-// and soldier managers' current counts, which the counters show once those
-// managers post their first change.
 void BattleWindow::OnOpen() {
     ShowPanels(true, true);
+    SetCount(txtEnemyCount, EnemyMgr::Instance().CurEnemyCount());
+    SetCount(txtSoldierCount, SoldierMgr::Instance().CurSoldierCount());
     if (imgKingHP) imgKingHP->SetFillAmount(1.0f);
     if (txtGold) txtGold->SetText("0");
 }
@@ -62,6 +65,8 @@ void BattleWindow::InitMsg() {
     Send::RegisterMsg(SendType::KingHPChange, BroadcastCallBack::Of<&BattleWindow::OnKingHPChange>(this));
     Send::RegisterMsg(SendType::HideUI, BroadcastCallBack::Of<&BattleWindow::OnHideUI>(this));
     Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&BattleWindow::OnGoldChange>(this));
+    Send::RegisterMsg(SendType::HandMove, BroadcastCallBack::Of<&BattleWindow::OnHandMove>(this));
+    Send::RegisterMsg(SendType::ClearHand, BroadcastCallBack::Of<&BattleWindow::OnClearHand>(this));
     Send::RegisterMsg(SendType::ToNextPhase, BroadcastCallBack::Of<&BattleWindow::OnToNextPhase>(this));
     Send::RegisterMsg(SendType::MoveOver, BroadcastCallBack::Of<&BattleWindow::OnMoveOver>(this));
     Send::RegisterMsg(SendType::ShowKingHP, BroadcastCallBack::Of<&BattleWindow::OnShowKingHP>(this));
@@ -74,6 +79,8 @@ void BattleWindow::ClearMsg() {
     Send::UnregisterMsg(SendType::KingHPChange, BroadcastCallBack::Of<&BattleWindow::OnKingHPChange>(this));
     Send::UnregisterMsg(SendType::HideUI, BroadcastCallBack::Of<&BattleWindow::OnHideUI>(this));
     Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of<&BattleWindow::OnGoldChange>(this));
+    Send::UnregisterMsg(SendType::HandMove, BroadcastCallBack::Of<&BattleWindow::OnHandMove>(this));
+    Send::UnregisterMsg(SendType::ClearHand, BroadcastCallBack::Of<&BattleWindow::OnClearHand>(this));
     Send::UnregisterMsg(SendType::ToNextPhase, BroadcastCallBack::Of<&BattleWindow::OnToNextPhase>(this));
     Send::UnregisterMsg(SendType::MoveOver, BroadcastCallBack::Of<&BattleWindow::OnMoveOver>(this));
     Send::UnregisterMsg(SendType::ShowKingHP, BroadcastCallBack::Of<&BattleWindow::OnShowKingHP>(this));
@@ -88,12 +95,29 @@ void BattleWindow::OnGoldChange(MsgArgs args) { SetCount(txtGold, ArgInt(args, 1
 void BattleWindow::OnHideUI() { ShowPanels(false, false); }
 void BattleWindow::OnToNextPhase() { OnHideUI(); }
 
-// Shows the counters again once the camera has reached the next phase. The
-// enemy count is brought up to the new wave's size by the enemy manager's list,
-// which does not exist yet; until then the last EnemyCountChange stays shown.
+// Shows the counters again once the camera has reached the next phase, with
+// the new wave's size: spawning a wave posts no EnemyCountChange.
 void BattleWindow::OnMoveOver() {
     SetActive(soldierCountGO, true);
     SetActive(enemyCountGO, true);
+    SetCount(txtEnemyCount, static_cast<int>(EnemyMgr::Instance().ItemList().size()));
 }
 
 void BattleWindow::OnShowKingHP() { SetActive(kingHPGO, true); }
+
+void BattleWindow::OnHandMove() {
+    if (!handGO) return;
+    handGO->SetActive(true);
+    moveTweener.Kill();  // a pass still running is replaced, never completed twice
+    handGO->transform().SetPosition(HAND_FROM);
+    moveTweener = ink::Tweens::Move(handGO->transform(), HAND_TO, HAND_MOVE_TIME)
+                      .SetEase(ink::Ease::InOutSine)
+                      .SetUpdate(true)
+                      .OnComplete([] { Send::SendMsg(SendType::GuideReplay); });
+}
+
+void BattleWindow::OnClearHand() {
+    SetActive(handGO, false);
+    if (moveTweener) moveTweener.Kill(false);
+    ink::Time::SetTimeScale(1.0f);
+}
