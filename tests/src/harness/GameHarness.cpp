@@ -5,6 +5,8 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "src/ui/GuideMgr.h"
+
 namespace inktest {
 namespace {
 std::filesystem::path FreshDir() {
@@ -19,7 +21,8 @@ std::filesystem::path FreshDir() {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
-GameHarness::GameHarness(const Options& options) : session_(std::make_unique<inkapp::GameSession>()) {
+GameHarness::GameHarness(const Options& options)
+    : guideOff_(options.firstPlayGuide), session_(std::make_unique<inkapp::GameSession>()) {
     if (options.dataDir.empty()) {
         dataDir_ = FreshDir();
         ownsDataDir_ = true;
@@ -39,6 +42,22 @@ GameHarness::GameHarness(const Options& options) : session_(std::make_unique<ink
     }
     std::string error;
     if (!session_->Boot(s, error)) ADD_FAILURE() << "boot failed: " << error;
+}
+
+// Frame by frame until the guide's handlers are gone: start-up registers them in
+// the first frame, and a scripted start may reach FirstGuide a few frames later.
+void GameHarness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (guideOff_) {
+            session_->StepFrames(frames - i);
+            return;
+        }
+        session_->StepFrames(1);
+        if (GuideMgr::HasInstance()) {
+            GuideMgr::Instance().ClearMsg();
+            guideOff_ = true;
+        }
+    }
 }
 
 GameHarness::~GameHarness() {

@@ -18,12 +18,15 @@ public:
         uint64_t seed = 1;
         std::filesystem::path dataDir;  // empty: a fresh temporary folder
         nlohmann::json inputScript;     // null: none
+        // The first level's guide freezes the first battle until a touch; tests
+        // of the battle itself run without it unless they ask for it.
+        bool firstPlayGuide = false;
     };
     GameHarness();
     explicit GameHarness(const Options& options);
     ~GameHarness();
 
-    void Step(int frames = 1) { session_->StepFrames(frames); }
+    void Step(int frames = 1);
     // Steps until `done()` holds or `maxFrames` pass; true when it held.
     template <class Pred>
     bool StepUntil(Pred done, int maxFrames) {
@@ -46,6 +49,7 @@ public:
 private:
     std::filesystem::path dataDir_;
     bool ownsDataDir_ = false;
+    bool guideOff_ = false;  // set once the guide's handlers are dropped (after boot)
     std::unique_ptr<inkapp::GameSession> session_;
 };
 

@@ -54,6 +54,7 @@ json TapAt(int frame) { return json{{"frame", frame}, {"do", "tap"}, {"screen", 
 // ClearHand. A touch before the guide never clears it.
 TEST(Guide, TheFirstBattleFreezesTimeUntilTheFirstTouch) {
     GameHarness::Options options;
+    options.firstPlayGuide = true;
     options.inputScript = json::array({StartAt(10), TapAt(12), TapAt(400), TapAt(430)});
     GameHarness game(options);
 
@@ -94,6 +95,7 @@ TEST(Guide, TheFirstBattleFreezesTimeUntilTheFirstTouch) {
 // 1.5 s of unscaled time, eased in and out: halfway it is at the midpoint.
 TEST(Guide, TheHandMovesBetweenItsTwoPointsInUnscaledTime) {
     GameHarness::Options options;
+    options.firstPlayGuide = true;
     options.inputScript = json::array({StartAt(10)});
     GameHarness game(options);
     ASSERT_TRUE(game.StepUntil([&] { return FrameOf(game, "HandMove") >= 0; }, 60));
@@ -127,6 +129,7 @@ TEST(Guide, TheHandMovesBetweenItsTwoPointsInUnscaledTime) {
 // in that frame: the stroke spawns its soldiers.
 TEST(Guide, AStrokeBegunDuringTheGuideStillSpawnsItsArmy) {
     GameHarness::Options options;
+    options.firstPlayGuide = true;
     options.inputScript = json::array(
         {StartAt(10), json{{"frame", 200}, {"do", "stroke"}, {"from", "start:0"}, {"to", "start:1"}, {"frames", 40}}});
     GameHarness game(options);
@@ -150,6 +153,7 @@ TEST(Guide, ALaterLevelShowsNoGuide) {
     ink::Store::Close();
     {
         GameHarness::Options options;
+    options.firstPlayGuide = true;
         options.dataDir = dir;
         options.inputScript = json::array({StartAt(10), TapAt(60), TapAt(90)});
         GameHarness game(options);
@@ -169,6 +173,7 @@ TEST(Guide, ALaterLevelShowsNoGuide) {
 // EnemyCountChange said.
 TEST(BattleHud, CountsComeFromTheManagersOnOpenAndOnTheCamerasArrival) {
     GameHarness::Options options;
+    options.firstPlayGuide = true;
     options.inputScript = json::array({StartAt(10)});
     GameHarness game(options);
     game.Step(14);
