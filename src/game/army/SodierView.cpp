@@ -1,6 +1,7 @@
 #include "src/game/army/SodierView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/anim/Animator.h"

@@ -1,10 +1,8 @@
 #include "src/game/army/SoldierMgr.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "src/data/LocalAssetMgr.h"
@@ -19,8 +17,9 @@
 #include "src/support/SceneObjectPool.h"
 
 namespace {
-// Keeps `p` alive until the next frame: a view dropped inside a message
-// delivery may still be called by that delivery's snapshot.
+// Keeps `p` alive until the next frame: a view may be dropped from inside one
+// of its own handlers (a soldier whose gate halves the army, the king whose
+// burst drops it), whose call is still on the stack.
 template <class T>
 void ReleaseNextFrame(std::shared_ptr<T> p) {
     if (!p) return;
