@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/GlDriverPin.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
@@ -71,6 +72,7 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
     emscripten_set_main_loop_arg(WebFrame, run, 0, true);  // returns to the page, never here
     return 0;
 #endif
+    PinGlDriver();
     // Sound when the machine has an output; silence otherwise.
     std::unique_ptr<ink::MixerAudio> audio = ink::MixerAudio::Open();
     SessionOptions options = sessionOptions;

@@ -23,8 +23,9 @@ struct RunResult {
     std::string output;  // stdout and stderr
 };
 
-RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(INK_GAME_BINARY) + " " + args + " 2>&1";
+// Runs the game with `args` (or, with `prefixBinary` false, the command line as given).
+RunResult RunGame(const std::string& args, bool prefixBinary = true) {
+    std::string cmd = (prefixBinary ? std::string(INK_GAME_BINARY) + " " : std::string()) + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -164,6 +165,14 @@ TEST_F(HostileInput, SettingsSecretsReachNoOutput) {
 TEST_F(HostileInput, ATraceThatCannotBeWrittenEndsTheRunWithOneLine) {
     ExpectRefused(Game("--headless --frames 300 --trace /dev/full"), "cannot write the trace file /dev/full");
     ExpectRefused(Game("--headless --frames 3 --trace " + dir.string()), "cannot write the trace file");
+}
+
+// A windowed run (SDL's offscreen driver) ends with exit 0, in the sanitizer
+// build too: the GL driver's own start-up blocks are not reported as leaks.
+TEST_F(HostileInput, AWindowedRunEndsCleanly) {
+    RunResult r = RunGame("env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(INK_GAME_BINARY) + " " +
+                          Game("--frames 20"), false);
+    EXPECT_EQ(r.code, 0) << r.output.substr(0, 4000);
 }
 
 }  // namespace
