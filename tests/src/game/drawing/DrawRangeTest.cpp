@@ -4,7 +4,9 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/resources/Resources.h"
 #include "src/game/army/SoldierMgr.h"
+#include "src/game/level/CameraCtrl.h"
 #include "src/game/level/LevelMgr.h"
+#include "src/game/opposition/EnemyMgr.h"
 #include "tests/src/game/drawing/DrawingFixture.h"
 
 namespace {
@@ -36,6 +38,22 @@ TEST_F(DrawRange, TheArmysPhaseNamesTheArea) {
     EXPECT_NEAR(range.rangeWidth, 6.3f, 1e-4f);
     EXPECT_NEAR(range.rangeHight, 7.5f, 1e-4f);
     EXPECT_LT(Dist(range.startPoint, Vec3{p.x - 3.15f, 0, p.z - 3.75f}), 1e-4f);
+}
+
+TEST_F(DrawRange, TheAreaMovesOnBeforeTheCameraAndTheNextWave) {
+    // Start-up registers the drawing area (step 3) before the camera (step 4)
+    // and the enemy manager (step 8).
+    const auto* handlers = Send::Instance().HandlersOf(SendType::ToNextPhase);
+    ASSERT_NE(handlers, nullptr);
+    auto at = [&](const void* receiver) {
+        for (size_t i = 0; i < handlers->size(); ++i)
+            if ((*handlers)[i].receiver() == receiver) return static_cast<int>(i);
+        return -1;
+    };
+    int area = at(&DrawRangeContrl::Instance());
+    ASSERT_GE(area, 0);
+    EXPECT_LT(area, at(&CameraCtrl::Instance()));
+    EXPECT_LT(area, at(&EnemyMgr::Instance()));
 }
 
 TEST_F(DrawRange, RandomPositionsStayInTheInsetRectangleAboveTheArea) {
