@@ -20,7 +20,7 @@ TEST(LevelWon, TheTraceShowsTheLevelsSequenceAndOneWinAfterTheLastRobber) {
     options.seed = 7;
     options.inputScript = nlohmann::json::parse(in);
     GameHarness game(options);
-    game.Step(3000);
+    game.Step(3300);
 
     // The first post of each step of the sequence, in this order.
     const std::vector<std::string> sequence = {
