@@ -117,8 +117,10 @@ def main_window():
         node("Root", stretch(), children=[
             button("btnStart", rect((0.5, 0), (560, 192), (0, 250), (0.5, 0)), "START", GREEN, 88,
                    icon="icon_pencil"),
-            label("Hint", "Draw a line from one yellow pin to the other", 44,
-                  rect((0.5, 0), (1040, 80), (0, 150), (0.5, 0))),
+            # Under the subtitle, on the shade: the bottom of the screen holds the king.
+            # The start points appear only once the battle has begun.
+            label("Hint", "Tap START, then draw on the paper", 44,
+                  rect((0.5, 1), (1040, 80), (0, -410), (0.5, 1))),
         ]),
     ])
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -223,6 +224,81 @@ TEST(Screens, TheLoadingScreenTakesProgressOnlyWhileOpen) {
     WindowMgr::Instance().CloseWindow<LoadingWindow>();
     Send::SendMsg(SendType::LoadingProgress, {MsgArg{0.9f}});
     EXPECT_EQ(Window<LoadingWindow>()->progress(), 0.4f);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> States(const GameHarness& game) {
+    std::vector<std::string> out;
+    for (const auto& l : game.Lines("state")) out.push_back(l["from"].get<std::string>() + ">" + l["to"].get<std::string>());
+    return out;
+}
+
+// A player's whole first level by pointer, guide included: start, the guide's
+// hand until the first stroke, a zig-zag army for both waves, the final army
+// through the two adding gates, the result, and Next to the second layout.
+TEST(WholeLoop, AWonFirstLevelGoesOnToTheNextLayoutByClicks) {
+    GameHarness::Options options;
+    options.seed = 7;
+    options.firstPlayGuide = true;
+    options.inputScript = nlohmann::json::parse(R"([
+      {"frame": 10, "do": "click", "button": "MainWindow/Root/btnStart"},
+      {"frame": 30, "do": "stroke", "from": "start:0", "via": [[-3.5, 2.3, -23.5], [3.5, 2.3, -23.5], [3.5, 2.3, -22.5],
+        [-3.5, 2.3, -22.5], [-3.5, 2.3, -21.5], [3.5, 2.3, -21.5], [3.5, 2.3, -20.5], [-3.5, 2.3, -20.5],
+        [-3.5, 2.3, -19.5]], "to": "start:1", "frames": 90},
+      {"frame": 1700, "do": "stroke", "from": "start:0", "via": ["gate:Plus5", [0.3, 2.3, 8.3], "gate:Plus10"],
+        "to": "start:1", "frames": 60}
+    ])");
+    GameHarness game(options);
+    ASSERT_TRUE(game.StepUntil([&] { return LastState(game) == "GameOver"; }, 3600));
+    EXPECT_EQ(States(game), (Strings{"None>Loading", "Loading>Main", "Main>Battle", "Battle>GameOver"}));
+    auto ids = game.MessageIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "FirstGuide"), 1);
+    EXPECT_GE(std::count(ids.begin(), ids.end(), "ClearHand"), 1);
+    GameOverWindow* result = Window<GameOverWindow>();
+    EXPECT_EQ(result->txtTile->text(), "YOU WIN!");
+    const int gold = game.Snapshot()["gold"].get<int>();
+    EXPECT_GT(gold, 0);
+    game.Step(gold + 40);  // the open animation, then one value a frame
+    EXPECT_EQ(result->txtGold->text(), std::to_string(gold));
+
+    ASSERT_TRUE(Click("GameOverWindow/Root/View_WinView/btnNext"));
+    game.Step(30);
+    EXPECT_EQ(LastState(game), "Main");
+    EXPECT_TRUE(Shown("MainWindow"));
+    EXPECT_EQ(game.Snapshot()["layout"], 2);
+    EXPECT_EQ(game.Snapshot()["levelCounter"], 2);
+}
+
+// A level lost by the king (the guide dismissed by a tap beside the pins, no
+// army drawn): the lose part, and Replay rebuilds the same level.
+TEST(WholeLoop, ALostLevelReplaysTheSameLevelByClicks) {
+    GameHarness::Options options;
+    options.seed = 7;
+    options.firstPlayGuide = true;
+    options.inputScript = nlohmann::json::parse(R"([
+      {"frame": 10, "do": "click", "button": "MainWindow/Root/btnStart"},
+      {"frame": 40, "do": "tap", "screen": [270, 300]}
+    ])");
+    GameHarness game(options);
+    ASSERT_TRUE(game.StepUntil([&] { return LastState(game) == "GameOver"; }, 3000));
+    GameOverWindow* result = Window<GameOverWindow>();
+    EXPECT_EQ(result->txtTile->text(), "YOU LOSE...");
+    game.Step(30);
+    EXPECT_TRUE(Shown("GameOverWindow"));
+    ASSERT_TRUE(Click("GameOverWindow/Root/View_LoseView/btnReplay"));
+    game.Step(30);
+    EXPECT_EQ(LastState(game), "Main");
+    EXPECT_EQ(game.Snapshot()["layout"], 1);
+    EXPECT_EQ(game.Snapshot()["levelCounter"], 1);
+    // The guide is shown once a run: the replayed first level starts at once.
+    ASSERT_TRUE(Click("MainWindow/Root/btnStart"));
+    game.Step(60);
+    auto ids = game.MessageIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "FirstGuide"), 1);
+    EXPECT_EQ(ink::Time::timeScale(), 1.0f);
 }
 
 }  // namespace
