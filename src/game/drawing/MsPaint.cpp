@@ -120,6 +120,14 @@ void MsPaint::CreateLine() {
 void MsPaint::m_Update() {
     if (GameStateMgr::Instance().curState != GameState::Battle) return;
 
+    // A finger that lifted while the battle was not driven (the level ended
+    // under the stroke) left the stroke open: it ends as a release off the
+    // other start point would, before it could grow from a stale point.
+    if (isPressed && !ink::Input::GetMouseButton(0) && !ink::Input::GetMouseButtonUp(0)) {
+        Reset();
+        ClearLinePoint(0);
+    }
+
     // 1. Press on a free start point.
     if (ink::Input::GetMouseButtonDown(0) && IsCanUsePoint()) {
         CreateLine();

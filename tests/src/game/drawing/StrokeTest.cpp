@@ -155,6 +155,28 @@ TEST_F(Stroke, EachStrokeHasItsOwnLineAndThePreviousOneGoes) {
     EXPECT_EQ(MsPaint::Instance().PrePointIndex(), 0);
 }
 
+TEST_F(Stroke, AStrokeTheLevelEndedUnderIsAbandonedWhenTheBattleRunsAgain) {
+    Press(Start(0));
+    MoveTo(Between());
+    Send::SendMsg(SendType::LevelOver);  // lost with the finger down
+    Release(Between());                   // unseen: the frame driver is idle
+    ASSERT_TRUE(MsPaint::Instance().isPressed);
+    Send::SendMsg(SendType::Replay);
+    std::string error;
+    GameStateMgr::Instance().SwitchState(GameState::Main);
+    ASSERT_TRUE(inkapp::Platform::ClickButton("MainWindow/Root/btnStart", error)) << error;
+    size_t mark = Mark();
+    MoveTo(Start(1));  // hovering over the new layout's start point
+    EXPECT_FALSE(MsPaint::Instance().isPressed);
+    EXPECT_TRUE(Line().empty());
+    EXPECT_EQ(Since(mark, {"RefreshPoint", "CreateSoldier", "AddSoldierCreatePos"}),
+              std::vector<std::string>{"RefreshPoint"});
+    // The next stroke is an ordinary one.
+    mark = Mark();
+    Draw(Start(0), Start(1));
+    EXPECT_EQ(Since(mark, {"CreateSoldier"}).size(), 1u);
+}
+
 TEST_F(Stroke, NothingIsDrawnOutsideTheBattle) {
     Send::SendMsg(SendType::LevelOver);  // to the result screen
     size_t mark = Mark();
