@@ -10,7 +10,10 @@
 namespace ink {
 
 void Ragdoll::SetActive(GameObject& root, bool active) {
-    std::vector<ConfigurableJoint*> joints;
+    // Reused from call to call: ragdolls switch by the dozen in a battle. Nothing
+    // below calls back into SetActive.
+    static std::vector<ConfigurableJoint*> joints;
+    joints.clear();
     root.GetComponentsInChildren<ConfigurableJoint>(joints);
     for (ConfigurableJoint* j : joints) {
         j->SetEnableCollision(active);

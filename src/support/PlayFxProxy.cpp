@@ -25,9 +25,12 @@ ink::GameObject* PlayFxProxy::PlayFx(std::string_view name, const ink::Vec3& pos
 std::shared_ptr<ink::Prefab> PlayFxProxy::FindFxTemplate(std::string_view name) {
     // Matched by the path it was loaded from, which for the plain effect names is
     // the template's own name; a name with folders is then loaded once as well.
-    const std::string path = "Prefab/" + std::string(name);
-    for (const auto& t : fxTemplateList)
-        if (t->path() == path) return t;
+    constexpr std::string_view kPrefix = "Prefab/";
+    for (const auto& t : fxTemplateList) {
+        const std::string& p = t->path();
+        if (p.size() == kPrefix.size() + name.size() && p.starts_with(kPrefix) && p.ends_with(name)) return t;
+    }
+    const std::string path = std::string(kPrefix) + std::string(name);
     auto prefab = ink::Resources::Load<ink::Prefab>(path);
     if (!prefab) {
         ink::Log::Error("PlayFx: no effect template " + path);

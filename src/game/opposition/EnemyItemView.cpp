@@ -26,9 +26,11 @@ constexpr float kSpawnPuffTime = 0.2f;
 constexpr float kSpawnPuffScale = 0.5f;
 constexpr float kBloodTime = 10.0f;
 
-// The root object's colliders, in component order.
-std::vector<ink::Collider*> RootColliders(ink::GameObject& go) {
-    std::vector<ink::Collider*> out;
+// The root object's colliders, in component order (in storage reused from
+// call to call: read it before the next call).
+const std::vector<ink::Collider*>& RootColliders(ink::GameObject& go) {
+    static std::vector<ink::Collider*> out;
+    out.clear();
     go.GetComponents<ink::Collider>(out);
     return out;
 }
@@ -80,7 +82,7 @@ void EnemyItemView::Init(ink::GameObject* go) {
     rb->SetConstraints(ink::RigidbodyConstraints::FreezePositionY | ink::RigidbodyConstraints::FreezeRotation);
     rb_ = rb;
 
-    std::vector<ink::Collider*> colliders = RootColliders(*go);
+    const std::vector<ink::Collider*>& colliders = RootColliders(*go);
     if (colliders.size() > 1) colliders[1]->SetTrigger(false);
 
     SwitchState(EnemyState::None);
@@ -313,7 +315,7 @@ void EnemyItemView::SetDoll(bool active, ink::GameObject* killer) {
     state_ = EnemyState::Dead;
     if (ink::Rigidbody* rb = go->GetComponent<ink::Rigidbody>()) ink::Destroy(rb);
     rb_.reset();
-    std::vector<ink::Collider*> colliders = RootColliders(*go);
+    const std::vector<ink::Collider*>& colliders = RootColliders(*go);
     for (size_t i = 0; i < colliders.size() && i < 2; ++i) colliders[i]->SetTrigger(true);
     if (ink::GameObject* neck = FindDescendant(*go, NECK)) {
         if (killer->activeInHierarchy())
