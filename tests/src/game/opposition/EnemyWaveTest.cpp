@@ -8,6 +8,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "src/framework/Send.h"
 #include "src/game/army/SoldierMgr.h"
+#include "src/game/level/CameraCtrl.h"
 #include "src/game/level/LevelMgr.h"
 #include "src/game/opposition/EnemyMgr.h"
 #include "src/support/SceneObjectPool.h"
@@ -176,6 +177,27 @@ TEST_F(EnemyWaveBattle, EnemyDownForAnotherObjectOnlyTagsIt) {
     EXPECT_EQ(other->tag(), "Dead");
     EXPECT_EQ(EnemyMgr::Instance().ItemList().size(), 10u);
     EXPECT_EQ(EnemyMgr::Instance().CurEnemyCount(), 10);
+}
+
+// The next wave exists before any soldier reacts to ToNextPhase: the enemy
+// manager's handler comes before every soldier's, after the camera's.
+TEST_F(EnemyWaveBattle, TheEnemyManagerHandlesToNextPhaseBeforeTheSoldiers) {
+    Send::SendMsg(SendType::Plus, {MsgArg{3}, MsgArg{ink::Vec3(0, 2.2f, -16)}});
+    const auto* handlers = Send::Instance().HandlersOf(SendType::ToNextPhase);
+    ASSERT_NE(handlers, nullptr);
+    auto indexOf = [&](const void* receiver) {
+        for (size_t i = 0; i < handlers->size(); ++i)
+            if ((*handlers)[i].receiver() == receiver) return static_cast<int>(i);
+        return -1;
+    };
+    const int enemies = indexOf(&EnemyMgr::Instance());
+    ASSERT_GE(enemies, 0);
+    EXPECT_LT(indexOf(&CameraCtrl::Instance()), enemies);
+    for (const auto& soldier : SoldierMgr::Instance().ItemList()) {
+        const int i = indexOf(soldier.get());
+        ASSERT_GE(i, 0);
+        EXPECT_GT(i, enemies);
+    }
 }
 
 }  // namespace
