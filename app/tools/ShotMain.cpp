@@ -8,9 +8,9 @@
 //
 // Views: "level<N>-phase1.png" (layout N from "CameraPos1"), "boss-arena.png"
 // (layout 1's final stretch from its last camera point), "houses.png" (after the
-// door burst, from "CameraMovePos"), "main-screen.png" and "result-win.png" (the
-// screens around a battle). Runs without a display through SDL's
-// offscreen driver.
+// door burst, from "CameraMovePos"). The screens around a battle are taken
+// from the running game instead (docs/screenshots/README.md). Runs without a
+// display through SDL's offscreen driver.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -281,34 +281,6 @@ void Houses() {
     Run(0.25f);
 }
 
-// The main screen over the first level, before the start button.
-void MainScreen() {
-    SpawnAsIs("Prefab/Env");
-    GameObject* level = SpawnAsIs("Prefab/Level1");
-    FrameLines(AreaOf(*FindDeep(*level, "DrawRange1")), false);
-    MainCamera(*level, "CameraPos1");
-    ShowWindow("MainWindow");
-    Run(0.3f);
-}
-
-// The result screen after a won level: the masked game behind it.
-void ResultScreen() {
-    GameObject* env = SpawnAsIs("Prefab/Env");
-    GameObject* level = SpawnAsIs("Prefab/Level1");
-    (void)env;
-    MainCamera(*level, "CameraMovePos");
-    GameObject* canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<ink::RectTransform>();
-    canvas->AddComponent<ink::Canvas>();
-    canvas->AddComponent<ink::CanvasScaler>();
-    if (GameObject* mask = SpawnAsIs("ui/Prefab/WindowMask")) mask->transform().SetParent(&canvas->transform(), false);
-    GameObject* win = SpawnAsIs("ui/Win_GameOverWindow");
-    win->transform().SetParent(&canvas->transform(), false);
-    win->transform().Find("Root/View_LoseView")->gameObject().SetActive(false);
-    win->transform().Find("Root/View_WinView/fraction/txtGold")->gameObject().GetComponent<ink::Text>()->SetText("21");
-    Run(0.1f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,9 +329,7 @@ int main(int argc, char** argv) {
                           {"level2-phase1.png", [] { PhaseOne(2); }},
                           {"level3-phase1.png", [] { PhaseOne(3); }},
                           {"boss-arena.png", BossArena},
-                          {"houses.png", Houses},
-                          {"main-screen.png", MainScreen},
-                          {"result-win.png", ResultScreen}};
+                          {"houses.png", Houses}};
     int code = 0;
     for (const View& v : views) {
         {

@@ -140,7 +140,7 @@ def game_over_window():
             node("title", rect((0.5, 0.5), (960, 220), (0, 520)), [image("banner", NAVY)], [
                 label("txtTitle", "YOU WIN!", 110, stretch((20, 10, 20, 10)), color=[1, 0.9, 0.3, 1])]),
             view("View_WinView", "GOLD EARNED", INK, "icon_crown", "btnNext", "NEXT LEVEL", GREEN, True),
-            view("View_LoseView", "THE KING HAS FALLEN", [0.75, 0.1, 0.1, 1], "icon_enemy", "btnReplay", "REPLAY",
+            view("View_LoseView", "THE BATTLE IS LOST", [0.75, 0.1, 0.1, 1], "icon_enemy", "btnReplay", "REPLAY",
                  ORANGE, False),
         ]),
     ])
