@@ -1,5 +1,6 @@
 #include "src/support/ToolMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -112,17 +113,26 @@ std::string ToolMgr::GetLangDesc(SystemLanguage language) {
     }
 }
 
-int ToolMgr::Lerp(int a, int b, float t) {
-    if (t <= 0) return a;
+namespace {
+// a + (b - a) * t rounded toward a, worked out in long double (exact for the
+// difference of any two 64-bit values) and kept between a and b, so neither the
+// difference nor the float rounding of a large product can overflow.
+template <class I>
+I LerpInt(I a, I b, float t) {
+    if (!(t > 0)) return a;  // also NaN
     if (t >= 1) return b;
-    return a + static_cast<int>(static_cast<float>(b - a) * t);
+    const long double step = (static_cast<long double>(b) - static_cast<long double>(a)) * t;
+    long double v = static_cast<long double>(a) + std::trunc(step);
+    const long double lo = static_cast<long double>(std::min(a, b)), hi = static_cast<long double>(std::max(a, b));
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    return static_cast<I>(v);
 }
+}  // namespace
 
-int64_t ToolMgr::Lerp(int64_t a, int64_t b, float t) {
-    if (t <= 0) return a;
-    if (t >= 1) return b;
-    return a + static_cast<int64_t>(static_cast<float>(b - a) * t);
-}
+int ToolMgr::Lerp(int a, int b, float t) { return LerpInt(a, b, t); }
+
+int64_t ToolMgr::Lerp(int64_t a, int64_t b, float t) { return LerpInt(a, b, t); }
 
 ink::Vec3 ToolMgr::GetPoint(const ink::Vec3& start, const ink::Vec3& mid, const ink::Vec3& end, float t) {
     const float u = 1 - t;

@@ -89,7 +89,14 @@ void BaseWindow::OnClose() {
 }
 
 void BaseWindow::AddMask() {
-    if (windowInfo().mask) mask = WindowMgr::Instance().GetMaskView(transform());
+    if (!windowInfo().mask) return;
+    // Reopened while its close animation ran: the mask it still holds stays its
+    // one mask (set under it again), never a second one.
+    if (mask) {
+        mask->SetData(transform());
+        return;
+    }
+    mask = WindowMgr::Instance().GetMaskView(transform());
 }
 
 void BaseWindow::KillAnims() {

@@ -96,6 +96,9 @@ void CameraCtrl::OnToNextPhase() {
     }
     ink::Transform* point = LayoutPoint("CameraPos" + std::to_string(S().curPhase()));
     if (!point) return;
+    // One phase move at a time: a new one ends the running one without its end
+    // messages, so two phase changes in a row lay out the points once.
+    if (tweener) tweener.Kill(false);
     tweener = ink::Tweens::Move(*camera, point->position(), MOVE_TIME)
                   .SetEase(ink::Ease::OutSine)
                   .OnUpdate([] { Send::SendMsg(SendType::ClearPoint); })

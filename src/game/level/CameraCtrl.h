@@ -4,7 +4,8 @@
 //                               unfinished phase move (its end messages are lost);
 //   ToNextPhase                 glide to "CameraPos<phase>" in 2 s (out-sine),
 //                               posting ClearPoint every update, then ClearPoint,
-//                               CreatePoint, MoveOver at the end;
+//                               CreatePoint, MoveOver at the end; a running
+//                               phase move is killed first (no end messages);
 //   CameraMove (door explodes)  glide to the "CameraMovePos" taken at Init from
 //                               the first loaded layout (kept for every level);
 //   SmashFloor                  shake vertically for 1 s, 0.5 at the boss's full

@@ -128,7 +128,8 @@ void LevelMgr::OnLevelOver() {
 
 void LevelMgr::OnLevelUp() {
     SetLevel(m_level + 1);
-    SetLogLevel(m_log_level + 1);
+    // The level counter never wraps: at the int maximum it stays there.
+    SetLogLevel(m_log_level < std::numeric_limits<int>::max() ? m_log_level + 1 : m_log_level);
     LoadLevel();
 }
 

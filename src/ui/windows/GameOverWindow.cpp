@@ -60,9 +60,14 @@ void GameOverWindow::OnPreOpen() {
 void GameOverWindow::OnOpen() { CoDelegator::StartRoutine(GoldAnim(), "GoldAnim"); }
 
 ink::Routine GameOverWindow::GoldAnim() {
-    for (int i = 0; i <= Gold(); ++i) {
+    // 0, 1, ... up to the gold (read anew at every step), one value a frame. The
+    // counter stops on the gold itself, so a total at the int maximum ends the
+    // count instead of stepping past it.
+    if (Gold() < 0) co_return;
+    for (int i = 0;; ++i) {
         if (txtGold) txtGold->SetText(std::to_string(i));
         co_await ink::NextFrame{};
+        if (i >= Gold()) break;
     }
 }
 

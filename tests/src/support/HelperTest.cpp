@@ -2,6 +2,7 @@
 
 #include "engine/core/Failure.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,17 @@ TEST(ToolMgr, IntegerLerpTruncatesTowardZeroAndClampsAtTheEnds) {
     EXPECT_EQ(ToolMgr::Lerp(0, 10, 0.55f), 5);
     EXPECT_EQ(ToolMgr::Lerp(10, 0, 0.55f), 5);  // 10 + trunc(-5.5)
     EXPECT_EQ(ToolMgr::Lerp(int64_t{0}, int64_t{3000000000}, 0.5f), int64_t{1500000000});
+    // Ends of the range: the difference b - a does not fit the type, and the
+    // product rounded to float may pass b; the result stays between a and b.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min(), kMax64 = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(ToolMgr::Lerp(kMin, kMax, 0.5f), -1);  // trunc(-2^31 + 2^32/2 - 0.5)
+    EXPECT_EQ(ToolMgr::Lerp(kMax, kMin, 0.5f), 0);
+    EXPECT_EQ(ToolMgr::Lerp(0, kMax, 0.99999994f), 2147483519);
+    EXPECT_EQ(ToolMgr::Lerp(kMax - 1, kMax, 0.99999994f), kMax - 1);
+    EXPECT_EQ(ToolMgr::Lerp(kMin64, kMax64, 0.5f), int64_t{-1});
+    EXPECT_EQ(ToolMgr::Lerp(kMax64, kMin64, 0.5f), int64_t{0});
+    EXPECT_LE(ToolMgr::Lerp(int64_t{0}, kMax64, 0.99999994f), kMax64);
 }
 
 TEST(ToolMgr, RandomHelpersStayInTheirRanges) {

@@ -7,6 +7,7 @@
 #include "engine/ui/UISystem.h"
 #include "src/ui/MaskItemView.h"
 #include "src/ui/UIRootTwoD.h"
+#include "src/ui/WindowInfo.h"
 #include "src/ui/WindowMgr.h"
 #include "tests/src/ui/WindowFixture.h"
 
@@ -121,6 +122,32 @@ TEST_F(WindowWorld, EachMaskedWindowHasItsOwnMaskDirectlyUnderItAndFreedMasksAre
     EXPECT_EQ(Mgr().maskItemViewList().size(), 2u);
     EXPECT_EQ(freed->ItemGO->transform().GetSiblingIndex() + 1, w1->transform().GetSiblingIndex());
     EXPECT_GT(w1->transform().GetSiblingIndex(), w2->transform().GetSiblingIndex());
+}
+
+TEST_F(WindowWorld, AMaskedWindowReopenedDuringItsCloseAnimationKeepsItsOneMask) {
+    Mgr().OpenWindow<Masked1>();
+    BaseWindow* w = Mgr().GetWindow("Masked1");
+    ASSERT_NE(w, nullptr);
+    w->windowInfo().closeAnimType = OpenAnimType::Scale;
+    w->windowInfo().animTime = 0.3f;
+    MaskItemView* first = w->mask;
+    ASSERT_NE(first, nullptr);
+    Mgr().CloseWindow<Masked1>();
+    Run(3);  // the close animation is running
+    Mgr().OpenWindow<Masked1>();
+    EXPECT_EQ(w->mask, first);
+    Run(30);
+    auto inUse = [] {
+        int n = 0;
+        for (const auto& m : Mgr().maskItemViewList()) n += m->State == UIMaskState::Use && m->ItemGO->activeSelf();
+        return n;
+    };
+    EXPECT_EQ(inUse(), 1);
+
+    Mgr().CloseWindow<Masked1>();
+    Run(30);
+    EXPECT_FALSE(w->gameObject().activeSelf());
+    EXPECT_EQ(inUse(), 0) << "a mask stayed shown after the final close";
 }
 
 TEST_F(WindowWorld, TheCloseAreaLiesUnderTheContentAndATapOnItClosesTheWindow) {

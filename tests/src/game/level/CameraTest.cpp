@@ -79,6 +79,18 @@ TEST_F(CameraFlow, NextPhaseGlidesToThePhasePointThenLaysOutThePhase) {
     EXPECT_EQ(MessagesSince(game, mark, {"MoveOver"}).size(), 1u);
 }
 
+TEST_F(CameraFlow, ANewPhaseMoveEndsTheRunningOneWithoutItsEndMessages) {
+    phase = 2;
+    size_t mark = game.trace().size();
+    Send::SendMsg(SendType::ToNextPhase);
+    game.Step(30);
+    Send::SendMsg(SendType::ToNextPhase);  // while the first move runs
+    game.Step(kTwoSeconds + 10);
+    EXPECT_EQ(MessagesSince(game, mark, {"CreatePoint", "MoveOver"}),
+              (std::vector<std::string>{"CreatePoint", "MoveOver"}));
+    EXPECT_LT(Distance(CameraPosition(), LayoutPoint("CameraPos2")), 1e-4f);
+}
+
 TEST_F(CameraFlow, ALevelLoadDuringAPhaseMoveStopsItSilently) {
     phase = 2;
     Send::SendMsg(SendType::ToNextPhase);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,30 @@ TEST(LevelStore, AStoredLayoutAboveThreeStartsAtOneAndTheCounterIsKept) {
         EXPECT_EQ(game.Snapshot()["levelCounter"], 9);
         EXPECT_EQ(LocalSave::GetInt("LEVEL", 0), 1);
         EXPECT_EQ(Progressions(game), std::vector<std::string>{"Start 9"});
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LevelStore, TheCounterAtTheIntMaximumStaysThereOnLevelUp) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("ink-level-max-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "-" + std::to_string(reinterpret_cast<uintptr_t>(&dir)));
+    std::filesystem::create_directories(dir);
+    const int max = std::numeric_limits<int>::max();
+    ASSERT_TRUE(ink::Store::Open(dir));
+    ink::Store::SetInt("LogLevel", max);
+    ink::Store::Close();
+    {
+        GameHarness::Options options;
+        options.dataDir = dir;
+        GameHarness game(options);
+        Boot(game);
+        EXPECT_EQ(game.Snapshot()["levelCounter"], max);
+        Send::SendMsg(SendType::LevelUp);
+        game.Step();
+        EXPECT_EQ(game.Snapshot()["levelCounter"], max);
+        EXPECT_EQ(LocalSave::GetInt("LogLevel", 0), max);
+        EXPECT_EQ(game.Snapshot()["layout"], 2);
     }
     std::filesystem::remove_all(dir);
 }
