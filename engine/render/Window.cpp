@@ -13,6 +13,7 @@
 #include "engine/render/GLDevice.h"
 #include "engine/render/InputFold.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/time/Time.h"
 
 namespace ink {
@@ -57,6 +58,10 @@ void UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(S().window, &w, &h);
     if (w > 0 && h > 0) Screen::SetSize(w, h);
+}
+
+void ReportPause(bool paused) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->ReportApplicationPause(paused);
 }
 
 void ApplySleepSetting() {
@@ -163,6 +168,20 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     // Without vsync (or when the driver refuses it) Present paces by sleeping.
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     UpdateScreenSize();
+    if (options.fullscreen) {
+        // Without a window manager (a bare X server) the full-screen request is
+        // never carried out, yet SDL reports the desktop's size. The surface the
+        // context was made on tells the real size (its first viewport): draw at
+        // that size, and let SDL know, so nothing is drawn off the real window.
+        GLint viewport[4] = {0, 0, 0, 0};
+        gl::GetIntegerv(GL_VIEWPORT, viewport);
+        if (viewport[2] > 0 && viewport[3] > 0 &&
+            (viewport[2] != Screen::width() || viewport[3] != Screen::height())) {
+            SDL_SetWindowFullscreen(s.window, 0);
+            SDL_SetWindowSize(s.window, viewport[2], viewport[3]);
+            Screen::SetSize(viewport[2], viewport[3]);
+        }
+    }
     s.device = std::make_unique<GLDevice>();
     RenderDevice::SetActive(s.device.get());
     s.fold.Reset();
@@ -179,9 +198,21 @@ bool Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
+        // Background and foreground: phones send the app events (and lose focus),
+        // desktops minimise, hide and restore the window.
+        if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERFOREGROUND) {
+            ReportPause(e.type == SDL_APP_WILLENTERBACKGROUND);
+            continue;
+        }
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) ReportPause(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) ReportPause(false);
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReportPause(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ReportPause(false);
+#endif
             continue;
         }
         int ww = 0, wh = 0;

@@ -73,6 +73,12 @@ void Engine::RunFrame(float unscaledDt) {
     Time::EndFrame();
 }
 
+void Engine::ReportApplicationPause(bool paused) {
+    if (paused == paused_ || quit_) return;
+    paused_ = paused;
+    world_.BroadcastApplicationPause(paused);
+}
+
 void Engine::Quit() {
     if (quit_) return;
     quit_ = true;

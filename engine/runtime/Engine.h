@@ -73,6 +73,10 @@ public:
     void AtDestroyPoint(std::function<void()> change);
     // Broadcasts OnApplicationQuit once.
     void Quit();
+    // The platform's word that the application went to the background or came
+    // back: OnApplicationPause reaches every component once per change.
+    void ReportApplicationPause(bool paused);
+    bool applicationPaused() const { return paused_; }
 
     static constexpr int kMaxFixedStepsPerFrame = 5;
 
@@ -90,6 +94,7 @@ private:
     std::function<void()> frameBegin_;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
+    bool paused_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };

@@ -47,6 +47,9 @@ public:
     virtual void Update() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
+    // The application went to the background (true: minimised, hidden, or its
+    // focus lost on a phone) or came back (false). Reported once per change.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
     // Physics events, delivered after each fixed step.
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}

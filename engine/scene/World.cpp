@@ -251,6 +251,15 @@ void World::BroadcastApplicationQuit() {
     }
 }
 
+void World::BroadcastApplicationPause(bool paused) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
+        ObjectId id = objects_[i]->id();
+        for (size_t j = 0; Object::Resolve(id) && j < objects_[i]->components_.size(); ++j)
+            objects_[i]->components_[j]->OnApplicationPause(paused);
+    }
+}
+
 void Destroy(Object* object) {
     if (!object) return;
     World& w = [&]() -> World& {

@@ -57,6 +57,8 @@ public:
     void DestroySceneObjects();
     // Calls OnApplicationQuit on every component.
     void BroadcastApplicationQuit();
+    // Calls OnApplicationPause(paused) on every component.
+    void BroadcastApplicationPause(bool paused);
 
     // While suspended, added components wait for ResumeAwake before Awake/OnEnable
     // (a template's objects all exist and are deserialized before any Awake runs).

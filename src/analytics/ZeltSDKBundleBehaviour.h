@@ -16,7 +16,7 @@ public:
     void Deserialize(const nlohmann::json& fields) override;
     void Awake() override;
     // Called with false when the application comes back from pause.
-    void OnApplicationPause(bool paused);
+    void OnApplicationPause(bool paused) override;
 
     ZeltLogLevel logLevel = ZeltLogLevel::WARNING;
 

@@ -20,6 +20,12 @@ public:
     // The cubic Bezier point (1-t)^3 p0 + 3(1-t)^2 t p1 + 3(1-t) t^2 p2 + t^3 p3.
     static ink::Vec3 BezierPoint(float t, const ink::Vec3& p0, const ink::Vec3& p1, const ink::Vec3& p2,
                                  const ink::Vec3& p3);
+
+    // Where `worldPos` shows in the UI root's normal canvas, in canvas units from
+    // its centre (z = 0): the main camera's screen point scaled by the canvas's
+    // size over the screen's. Zero, with an error line, when there is no main
+    // camera or no UI root.
+    static ink::Vec3 WorldToScreen(const ink::Vec3& worldPos);
 };
 
 // The same child search under its other name.

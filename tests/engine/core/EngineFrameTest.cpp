@@ -95,3 +95,23 @@ TEST(EngineFrame, AConsumedPressIsHiddenUntilTheNextPress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineFrame, PauseAndResumeReachEveryComponentOncePerChange) {
+    struct Listener : Component {
+        std::vector<bool> seen;
+        void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+    };
+    Engine engine;
+    auto* a = GameObject::Create("a")->AddComponent<Listener>();
+    GameObject* hidden = GameObject::Create("b");
+    auto* b = hidden->AddComponent<Listener>();
+    hidden->SetActive(false);  // inactive objects hear it too: the app's state is not theirs
+    for (bool paused : {true, true, false, false, true}) engine.ReportApplicationPause(paused);
+    EXPECT_EQ(a->seen, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(b->seen, a->seen);
+    EXPECT_TRUE(engine.applicationPaused());
+}
+
+}  // namespace

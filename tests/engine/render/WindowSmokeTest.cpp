@@ -251,7 +251,7 @@ protected:
                 display = ":" + std::to_string(n);
         }
         ASSERT_FALSE(display.empty()) << "no free X display number";
-        const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "540x960x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
         ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ), 0)
             << "Xvfb is needed (scripts/setup installs it)";
         for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
@@ -267,9 +267,42 @@ protected:
             waitpid(server, nullptr, 0);
         }
     }
+    std::string screen = "540x960x24";
     std::string display;
     pid_t server = 0;
 };
+
+// A bare X server (no window manager) larger than the window: a full-screen
+// request is never carried out there.
+class XvfbWideSession : public XvfbSession {
+protected:
+    XvfbWideSession() { screen = "1280x1024x24"; }
+};
+
+TEST_F(XvfbWideSession, AFullScreenWindowDrawsAtTheSizeTheWindowReallyHas) {
+    Resources::SetRoot(INK_TEST_ASSETS);
+    std::string error;
+    WindowOptions options;
+    options.fullscreen = true;
+    ASSERT_TRUE(Window::Open(options, error)) << error;
+    for (int f = 0; f < 10; ++f) {
+        Window::PumpEvents();
+        Window::Present();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FILE* p = popen("xdotool search --sync --name '^Ink Legion$' getwindowgeometry --shell | grep -E '^(WIDTH|HEIGHT)='", "r");
+    ASSERT_NE(p, nullptr);
+    int width = 0, height = 0;
+    char line[64];
+    while (fgets(line, sizeof line, p)) {
+        std::sscanf(line, "WIDTH=%d", &width);
+        std::sscanf(line, "HEIGHT=%d", &height);
+    }
+    pclose(p);
+    ASSERT_GT(width, 0) << "xdotool found no window";
+    EXPECT_EQ(Screen::width(), width);
+    EXPECT_EQ(Screen::height(), height);
+}
 
 TEST_F(XvfbSession, XdotoolPressesAndReleasesArriveAtTheirWindowPoints) {
     Resources::SetRoot(INK_TEST_ASSETS);

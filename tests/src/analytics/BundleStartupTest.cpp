@@ -160,3 +160,23 @@ TEST_F(AnalyticsBundle, AdvertisingIdIsZeroedOnlyWhenTrackingIsLimitedAndZerosAr
     }
     IdfaHelper::SetPlatformSource(nullptr);
 }
+
+namespace {
+
+struct ResumeCounter {
+    int resumes = 0;
+    void OnResume() { ++resumes; }
+};
+
+TEST_F(AnalyticsBundle, TheEnginesResumeReachesTheBundle) {
+    MakeBundle();
+    ResumeCounter counter;
+    AnalyticsManager::OnApplicationResumeEvent.Add<&ResumeCounter::OnResume>(&counter);
+    engine.ReportApplicationPause(true);
+    EXPECT_EQ(counter.resumes, 0);
+    engine.ReportApplicationPause(false);
+    EXPECT_EQ(counter.resumes, 1);
+    AnalyticsManager::OnApplicationResumeEvent.RemoveReceiver(&counter);
+}
+
+}  // namespace

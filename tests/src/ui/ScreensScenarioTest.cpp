@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +14,7 @@
 #include "src/framework/GameStateMgr.h"
 #include "src/framework/Send.h"
 #include "src/game/level/LevelMgr.h"
+#include "src/support/TransformHelper.h"
 #include "src/ui/UIRootTwoD.h"
 #include "src/ui/WindowMgr.h"
 #include "src/ui/windows/BattleWindow.h"
@@ -299,6 +301,26 @@ TEST(WholeLoop, ALostLevelReplaysTheSameLevelByClicks) {
     auto ids = game.MessageIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "FirstGuide"), 1);
     EXPECT_EQ(ink::Time::timeScale(), 1.0f);
+}
+
+TEST(Screens, WorldToScreenGivesCanvasUnitsFromTheNormalCanvasCentre) {
+    GameHarness game;
+    game.Step(2);
+    ink::Camera* camera = ink::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    // Points the camera shows at the screen's centre, bottom-left and top-right
+    // corners land at the canvas's centre and corners (1080 x 1920 canvas units).
+    const struct {
+        ink::Vec3 screen;
+        ink::Vec3 canvas;
+    } cases[] = {{{270, 480, 10}, {0, 0, 0}}, {{0, 0, 10}, {-540, -960, 0}}, {{540, 960, 25}, {540, 960, 0}}};
+    for (const auto& c : cases) {
+        const ink::Vec3 world = camera->ScreenToWorldPoint(c.screen);
+        const ink::Vec3 got = TransformHelper::WorldToScreen(world);
+        EXPECT_NEAR(got.x, c.canvas.x, 0.05f) << c.screen.x << "," << c.screen.y;
+        EXPECT_NEAR(got.y, c.canvas.y, 0.05f) << c.screen.x << "," << c.screen.y;
+        EXPECT_EQ(got.z, 0.0f);
+    }
 }
 
 }  // namespace
