@@ -68,12 +68,14 @@ float Canvas::scaleFactor() const {
             if (Canvas* c = rt->rootCanvas()) root = c;
     Vec2 reference = CanvasScaler::kDefaultReference;
     float match = 0.0f;
+    auto mode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
     if (auto* s = root->gameObject().GetComponent<CanvasScaler>()) {
         reference = s->referenceResolution;
         match = s->matchWidthOrHeight;
+        mode = s->screenMatchMode;
     }
     return CanvasScaler::ScaleFactor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                                     reference, match);
+                                     reference, match, mode);
 }
 
 RectTransform* Canvas::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }

@@ -265,7 +265,8 @@ def ui_root():
                         ("SystemCanvas", "system")):
         canvases.append(obj(name, layer="UI", comps=[
             {"type": "RectTransform"}, comp("Canvas", layer=layer),
-            comp("CanvasScaler", referenceResolution=[1080, 1920], matchWidthOrHeight=0.0)]))
+            comp("CanvasScaler", referenceResolution=[1080, 1920], matchWidthOrHeight=0.0,
+                 screenMatchMode="expand")]))
     return prefab(obj("UIRoot", layer="UI", comps=[
         comp("UIRootTwoD", normalCanvas="NormalCanvas", modalCanvas="ModalCanvas", tipCanvas="TipCanvas",
              systemCanvas="SystemCanvas"),

@@ -35,6 +35,24 @@ TEST(CanvasScaler, ScaleFactorBlendsWidthAndHeightRatios) {
     }
 }
 
+// Expand keeps the whole reference rectangle on screen: the width on a tall
+// phone, the height in a landscape window.
+TEST(CanvasScaler, ExpandFitsTheReferenceOnEveryScreen) {
+    struct Case {
+        Vec2 screen, canvas;
+    } cases[] = {
+        {{540, 960}, {1080, 1920}},
+        {{540, 1170}, {1080, 2340}},
+        {{900, 700}, {2468.57f, 1920}},
+        {{1280, 800}, {3072, 1920}},
+    };
+    for (const Case& c : cases) {
+        float f = CanvasScaler::ScaleFactor(c.screen, CanvasScaler::kDefaultReference, 0.0f,
+                                            CanvasScaler::ScreenMatchMode::Expand);
+        ExpectNear(c.screen / f, c.canvas, 0.1f);
+    }
+}
+
 TEST(Canvas, RootCanvasFillsTheUICameraView) {
     Engine engine;
     ScreenSizeGuard screenBack;

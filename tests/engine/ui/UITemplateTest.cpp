@@ -84,6 +84,7 @@ TEST(UITemplate, BadFieldsAreReportedWithTheTemplateName) {
         {R"({"type": "Image", "sprite": "Atlas/none/missing"})", "no sprite at \"Atlas/none/missing\""},
         {R"({"type": "Canvas", "layer": "popup"})", "\"layer\""},
         {R"({"type": "CanvasScaler", "matchWidthOrHeight": 2})", "matchWidthOrHeight"},
+        {R"({"type": "CanvasScaler", "screenMatchMode": "shrink"})", "\"screenMatchMode\""},
     };
     for (const Case& c : cases) {
         LogCapture log;
