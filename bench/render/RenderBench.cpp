@@ -31,12 +31,16 @@ void TimeFrames(benchmark::State& state, ink::Engine& engine, Scene& scene) {
     for (int warm = 0; warm < 3; ++warm) {
         engine.RunFrame(1.0f / 60);
         ink::Window::Present();
+        ink::Window::Finish();
     }
     for (auto _ : state) {
         t += 1.0f / 60;
         inkbench::AnimateSyntheticScene(scene, t);
         engine.RunFrame(1.0f / 60);
         ink::Window::Present();
+        // The swap does not block without a display: wait for the frame's
+        // rasterisation so that it is timed and frames do not pile up.
+        ink::Window::Finish();
     }
     FrameCounters(state, engine.System<ink::RenderSystem>().stats());
 }
@@ -86,7 +90,7 @@ void BM_RenderContentFrame(benchmark::State& state) {
     }
     ink::Window::Close();
 }
-BENCHMARK(BM_RenderContentFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderContentFrame)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same scene without a window: gathering, culling and batching only.
 void BM_BuildQueue(benchmark::State& state) {

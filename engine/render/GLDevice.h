@@ -45,7 +45,7 @@ public:
     void OnPresented();
 
 private:
-    static constexpr size_t kFramesInFlight = 2;
+    static constexpr size_t kFramesInFlight = 1;
     std::deque<void*> frameFences_;  // GLsync of the frames submitted and not yet known done
     struct Program {
         unsigned id = 0;

@@ -245,6 +245,10 @@ void Window::Present() {
     }
 }
 
+void Window::Finish() {
+    if (S().window) gl::Finish();
+}
+
 bool Window::SaveScreenshot(const std::string& pngFile, std::string& error) {
     WindowState& s = S();
     if (!s.window || !s.device) {

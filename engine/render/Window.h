@@ -39,6 +39,10 @@ public:
     // Shows the drawn frame and paces to Time::targetFrameRate (when positive),
     // and applies Time::sleepTimeout (kNeverSleep keeps the screen on).
     static void Present();
+    // Waits until the GPU has finished every command submitted so far (a
+    // benchmark's frame then includes rasterisation, which a swap that does not
+    // block leaves to later).
+    static void Finish();
     // Writes what the window shows as a PNG. Call between the frame's render and
     // Present; called at another time it draws the current scene first.
     static bool SaveScreenshot(const std::string& pngFile, std::string& error);
