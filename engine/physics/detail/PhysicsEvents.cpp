@@ -145,8 +145,9 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
     if (!cx.ok) return false;
     btDbvt::enumLeaves(ty.m_root, cy);
     if (!cy.ok) return false;
-    // Cells as wide as the widest two shapes reach together: every overlap lies
-    // within the 3 x 3 cells around a shape's own.
+    // Cells half as wide as the widest two shapes reach together: every overlap
+    // lies within the 5 x 5 cells around a shape's own (fewer candidates than
+    // 3 x 3 cells twice the size).
     float reachA = 0, reachB = 0;
     float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
     for (const TriggerGridItem& g : gridA) reachA = std::max({reachA, g.ex, g.ez});
@@ -157,14 +158,14 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
         minZ = std::min(minZ, g.z);
         maxZ = std::max(maxZ, g.z);
     }
-    const float cell = std::max(reachA + reachB, 1e-3f);
+    const float cell = std::max(0.5f * (reachA + reachB), 1e-3f);
     const float spanX = (maxX - minX) / cell, spanZ = (maxZ - minZ) / cell;
     // A crowd spread far wider than its shapes (or stray values) goes the tree way.
     constexpr float kMaxCells = 1 << 20;
     if (!(spanX < 4096 && spanZ < 4096) || (spanX + 1) * (spanZ + 1) > kMaxCells) return false;
     const int w = static_cast<int>(spanX) + 1, h = static_cast<int>(spanZ) + 1;
-    auto column = [&](float x) { return static_cast<int>(std::clamp((x - minX) / cell, -2.0f, w + 1.0f) + 2.0f) - 2; };
-    auto row = [&](float z) { return static_cast<int>(std::clamp((z - minZ) / cell, -2.0f, h + 1.0f) + 2.0f) - 2; };
+    auto column = [&](float x) { return static_cast<int>(std::clamp((x - minX) / cell, -3.0f, w + 2.0f) + 3.0f) - 3; };
+    auto row = [&](float z) { return static_cast<int>(std::clamp((z - minZ) / cell, -3.0f, h + 2.0f) + 3.0f) - 3; };
     // B sorted by cell (a counting sort).
     gridStart.assign(static_cast<size_t>(w) * static_cast<size_t>(h) + 1, 0);
     gridCells.resize(gridB.size());
@@ -180,10 +181,10 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
     TriggerCollector collect(*this);
     for (const TriggerGridItem& a : gridA) {
         const int cx = column(a.x), cz = row(a.z);
-        const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, w - 1);
+        const int x0 = std::max(cx - 2, 0), x1 = std::min(cx + 2, w - 1);
         if (x0 > x1) continue;
-        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, h - 1); ++z) {
-            // The three cells of a row lie side by side in the sorted items.
+        for (int z = std::max(cz - 2, 0); z <= std::min(cz + 2, h - 1); ++z) {
+            // The five cells of a row lie side by side in the sorted items.
             const int first = gridStart[static_cast<size_t>(z * w + x0)];
             const int last = gridStart[static_cast<size_t>(z * w + x1 + 1)];
             for (int k = first; k < last; ++k) {
@@ -268,12 +269,31 @@ int PhysicsImpl::ColliderOf(const btCollisionObject* o, int child) const {
     return c;
 }
 
+bool PhysicsImpl::Compound(const btCollisionObject* o) const {
+    return o->getUserIndex2() == kBody && bodies[static_cast<size_t>(o->getUserIndex())].compound != nullptr;
+}
+
 void PhysicsImpl::FindContactPairs() {
     contactPairs.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
+        if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
+            // Two single shapes: every point names the same pair.
+            bool touching = false;
+            for (int p = 0; p < points && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= kTouchSlop;
+            if (!touching) continue;
+            const int a = ColliderOf(m->getBody0(), -1);
+            const int b = ColliderOf(m->getBody1(), -1);
+            if (a < 0 || b < 0) continue;
+            ContactPair cp;
+            cp.key = MakeKey(a, b, hot[static_cast<size_t>(a)].generation, hot[static_cast<size_t>(b)].generation);
+            cp.manifold = m;
+            cp.swapped = a > b;
+            contactPairs.push_back(cp);
+            continue;
+        }
         std::array<std::pair<int, int>, 4> seen{};
         int nseen = 0;
         for (int p = 0; p < points; ++p) {

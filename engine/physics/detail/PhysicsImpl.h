@@ -335,6 +335,7 @@ struct PhysicsImpl {
     uint32_t stepSerial = 0;
     // The collider behind a Bullet object (a compound's child by index), or -1.
     int ColliderOf(const btCollisionObject* o, int child) const;
+    bool Compound(const btCollisionObject* o) const;  // a body of several solid shapes
     void FillContact(const ContactPair& p, ContactRecord& out) const;
 
     Collider* ColliderAt(uint32_t index) const { return colliders[index].collider; }
