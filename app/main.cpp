@@ -7,13 +7,16 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/GameSession.h"
 #include "app/OneLine.h"
 #include "app/RequiredAssets.h"
+#include "app/StoreTool.h"
 #include "app/WindowRunner.h"
+#include "engine/store/Store.h"
 
 namespace {
 
@@ -51,6 +54,23 @@ int Refuse(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `inklegion [--data-dir DIR] store ...` is the store tool, not a run.
+    {
+        int at = 1;
+        std::string storeDir;
+        if (argc > 2 && std::string(argv[1]) == "--data-dir") storeDir = argv[2], at = 3;
+        else if (argc > 1 && std::string(argv[1]).rfind("--data-dir=", 0) == 0) storeDir = argv[1] + 11, at = 2;
+        if (argc > at && std::string(argv[at]) == "store") {
+            try {
+                std::vector<std::string> args(argv + at + 1, argv + argc);
+                return inkapp::RunStoreTool(args, storeDir.empty() ? ink::Store::DefaultDataDir()
+                                                                   : std::filesystem::path(storeDir));
+            } catch (const std::exception& ex) {
+                std::fprintf(stderr, "inklegion: internal error: %s\n", inkapp::OneLine(ex.what(), 1000).c_str());
+                return 1;
+            }
+        }
+    }
     CLI::App cli{"Ink Legion: draw your army, beat the waves, save the king."};
     cli.set_version_flag("--version", "inklegion 0.1");
     bool headless = false, fullscreen = false;

@@ -258,6 +258,19 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 int BindKey(sqlite3_stmt* stmt, std::string_view key) { return BindText(stmt, 1, key); }
 }  // namespace
 
+bool KeyValueDb::Keys(std::vector<std::string>& out) {
+    out.clear();
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key FROM kv ORDER BY key", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return Fail("list");
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(stmt, 0);
+        out.emplace_back(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE || Fail("list");
+}
+
 bool KeyValueDb::Get(std::string_view key, Value& out) {
     out = Value{};
     if (BindKey(get_, key) != SQLITE_OK) return Fail("read");

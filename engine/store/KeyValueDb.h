@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,6 +57,8 @@ public:
     bool Has(std::string_view key, bool& exists);
     bool Delete(std::string_view key);
     bool DeleteAll();
+    // Every key, in key order.
+    bool Keys(std::vector<std::string>& out);
 
     const std::string& lastError() const { return lastError_; }
     // Whether the last failure says the file cannot be written (read-only, disk

@@ -267,6 +267,33 @@ void WarnOutOfRange(std::string_view key, const std::string& value, const std::s
 }
 }  // namespace
 
+std::vector<Store::Entry> Store::List() {
+    std::vector<Entry> entries;
+    KeyValueDb* db = Db();
+    std::vector<std::string> keys;
+    if (!db) return entries;
+    if (!db->Keys(keys)) {
+        Report(*db, "*");
+        return entries;
+    }
+    for (std::string& key : keys) {
+        KeyValueDb::Value v;
+        if (!db->Get(key, v)) {
+            Report(*db, key);
+            continue;
+        }
+        Entry e{std::move(key), '?', {}};
+        switch (v.type) {
+            case KeyValueDb::Type::Int: e.type = 'i', e.value = std::to_string(v.i); break;
+            case KeyValueDb::Type::Float: e.type = 'f', e.value = fmt::format("{}", v.f); break;
+            case KeyValueDb::Type::Text: e.type = 't', e.value = std::move(v.text); break;
+            default: break;
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
 int Store::GetInt(std::string_view key, int defaultValue) {
     return GetInt(key, defaultValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ink {
 
@@ -58,6 +59,15 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // A stored value as it is held: its type ('i' int, 'f' float, 't' text, '?'
+    // anything else) and its text. For tools that show the store.
+    struct Entry {
+        std::string key;
+        char type = '?';
+        std::string value;
+    };
+    static std::vector<Entry> List();
 };
 
 }  // namespace ink
