@@ -180,8 +180,13 @@ ink::Routine SoldierMgr::CreateBatch() {
     auto c = std::make_shared<int>(0);
     while (*c < static_cast<int>(soldierCreatePosList.size())) {
         AddSoldier(soldierCreatePosList[static_cast<size_t>(*c)], false);
+        // The line it eats is gone with its level.
         CoDelegator::StartRoutine(DelayProxy::Instance().CoDelay(
-            [c] { Send::SendMsg(SendType::ClearLittleLine, {MsgArg{SoldierMgr::Instance().GetLineIndex(*c + 1)}}); },
+            [c, generation] {
+                SoldierMgr& army = SoldierMgr::Instance();
+                if (generation != army.levelGeneration) return;
+                Send::SendMsg(SendType::ClearLittleLine, {MsgArg{army.GetLineIndex(*c + 1)}});
+            },
             LINE_CONSUME_DELAY));
         SyncCount();
         co_await ink::WaitSeconds{CREATE_TIME};

@@ -51,6 +51,11 @@ void DrawRangeContrl::Init() {
 }
 
 void DrawRangeContrl::Refresh() {
+    // Nothing of the old level's final stretch runs on: not the pending
+    // stretch, not its tween (which would post ClearSoldier into this level).
+    ++stretchRun;
+    stretchTween.Kill();
+    MsPaint::Instance().Refresh();
     IsFinal = false;
     IsBoss = false;
     // At start-up this runs before Init has loaded the material: nothing to tween yet.
@@ -61,8 +66,9 @@ void DrawRangeContrl::Refresh() {
 
 void DrawRangeContrl::TweenTiling(const ink::Vec2& to, float duration, bool linear) {
     if (!mtrline) return;
-    ink::Tween t = ink::Tweens::MaterialTiling(mtrline, to, duration);
-    if (linear) t.SetEase(ink::Ease::Linear);
+    tilingTween.Kill();
+    tilingTween = ink::Tweens::MaterialTiling(mtrline, to, duration);
+    if (linear) tilingTween.SetEase(ink::Ease::Linear);
 }
 
 void DrawRangeContrl::SetData() {
@@ -151,7 +157,11 @@ void DrawRangeContrl::OnEnemyClear() {
         area->transform().SetParent(&drawRangeParent->transform(), true);
     Send::SendMsg(SendType::ClearLineImmediately);
     ChangeLong();
-    CoDelegator::StartRoutine(DelayProxy::Instance().CoDelay([this] { StartStretch(); }, STRETCH_DELAY));
+    CoDelegator::StartRoutine(DelayProxy::Instance().CoDelay(
+        [this, run = stretchRun] {
+            if (run == stretchRun) StartStretch();
+        },
+        STRETCH_DELAY));
 }
 
 void DrawRangeContrl::ChangeLong() {
@@ -172,8 +182,8 @@ void DrawRangeContrl::StartStretch() {
     TweenTiling(STRETCH_TILING, STRETCH_TILING_TIME, true);
     ink::GameObject* parent = drawRangeParent.get();
     if (!parent) return;
-    ink::Tweens::Scale(parent->transform(), ink::Vec3{1, 1, 2}, STRETCH_TIME)
-        .SetEase(ink::Ease::Linear)
+    stretchTween = ink::Tweens::Scale(parent->transform(), ink::Vec3{1, 1, 2}, STRETCH_TIME);
+    stretchTween.SetEase(ink::Ease::Linear)
         .OnUpdate([this] {
             const float step = FRAME_LINE_SPEED * ink::Time::deltaTime();
             curltarget = MoveToward(curltarget, ltarget, step);

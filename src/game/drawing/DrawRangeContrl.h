@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/GameObject.h"
+#include "engine/tween/Tween.h"
 #include "src/framework/Singleton.h"
 #include "src/game/gates/PointLayout.h"
 
@@ -62,6 +63,7 @@ public:
     ink::Vec3 startPoint{0, 0, 0};
 
     ink::GameObject* DrawRangeGO() const { return drawRangeGO.get(); }
+    ink::GameObject* DrawRangeParent() const { return drawRangeParent.get(); }
     ink::GameObject* LLine() const { return L_Line.get(); }
     ink::GameObject* BLine() const { return B_Line.get(); }
     ink::GameObject* RLine() const { return R_Line.get(); }
@@ -81,5 +83,9 @@ private:
     ink::Vec3 ltarget{0, 0, 0}, rtarget{0, 0, 0}, utarget1{0, 0, 0}, utarget2{0, 0, 0};
     ink::Vec3 curltarget{0, 0, 0}, currtarget{0, 0, 0}, curutarget1{0, 0, 0}, curutarget2{0, 0, 0};
     std::shared_ptr<ink::Material> mtrline;
+    // The running paper tiling and stretch tweens, killed by a level load with
+    // the pending stretch (stretchRun tells a delay of an old level).
+    ink::Tween tilingTween, stretchTween;
+    int stretchRun = 0;
     float areaY = 0;  // world y of the area object when the rectangle was computed
 };

@@ -16,6 +16,7 @@
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/drawing/DrawRangeContrl.h"
 #include "src/game/gates/PointMgr.h"
+#include "src/game/level/LevelMgr.h"
 #include "src/support/SceneObjectPool.h"
 
 namespace {
@@ -74,6 +75,15 @@ void MsPaint::Clear() {
     Send::UnregisterMsg(SendType::AddLinePoint, BroadcastCallBack::Of<&MsPaint::OnAddLinePoint>(this));
     Send::UnregisterMsg(SendType::ClearLittleLine, BroadcastCallBack::Of<&MsPaint::OnClearLittleLine>(this));
     Send::UnregisterMsg(SendType::ReDrawLine, BroadcastCallBack::Of<&MsPaint::OnReDrawLine>(this));
+}
+
+void MsPaint::Refresh() {
+    ++eraseRun;
+    // A stroke still open is abandoned by the next battle frame (m_Update).
+    ClearLinePoint(0);
+    paintPos.clear();
+    prePointIndex = 0;
+    ShowLine();
 }
 
 ink::LineRenderer* MsPaint::Ren() const {
@@ -206,10 +216,14 @@ void MsPaint::OnClearLine() {
 void MsPaint::OnClearLineImmediately() { FinalClearLine(); }
 
 ink::Routine MsPaint::SlowlyClearLine() {
+    const int run = eraseRun;
     while (!paintPos.empty() && !DrawRangeContrl::Instance().IsFinal) {
         for (int i = 0; i < ERASE_PER_FRAME && !paintPos.empty(); ++i) paintPos.erase(paintPos.begin());
         ShowLine();
         co_await ink::NextFrame{};
+        // A level loaded or ended meanwhile: its start points are not this line's to lay out.
+        const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+        if (run != eraseRun || (level && level->IsOver)) co_return;
     }
     paintPos.clear();
     ShowLine();

@@ -41,6 +41,9 @@ public:
     // no line, no markers.
     void Init();
     void Clear();
+    // A level load: the old level's line and markers go, and an erase still
+    // running stops without posting.
+    void Refresh();
     void m_Update();
 
     // Whether the pointer is on a free start point; takes that point when it is.
@@ -82,6 +85,7 @@ private:
 
     std::vector<ink::Vec3> paintPos;
     int prePointIndex = 0;
+    int eraseRun = 0;  // bumped by Refresh: an erase started before it stops
     std::vector<std::shared_ptr<LinePointItemView>> linePointList;
     ink::Vec3 lastPos{0, 0, 0};
     ink::Ref<ink::GameObject> line;
