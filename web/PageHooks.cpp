@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 
+#include "app/Platform.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -36,6 +37,19 @@ EMSCRIPTEN_KEEPALIVE const char* ink_web_button_center(const char* windowAndPath
     for (const ink::Vec3& corner : rect->GetWorldCorners()) sum += ink::RectTransformUtility::WorldToScreenPoint(corner);
     ink::Vec2 c = sum / 4.0f;
     g_answer = "[" + std::to_string(c.x) + "," + std::to_string(ink::Screen::height() - c.y) + "]";
+    return g_answer.c_str();
+}
+
+// A world point seen through the main camera, in drawing-buffer pixels, origin
+// top-left, as "[x,y]"; or {"error": "..."} without a main camera in front of it.
+EMSCRIPTEN_KEEPALIVE const char* ink_web_world_to_screen(float x, float y, float z) {
+    ink::Vec2 screen;
+    std::string error;
+    if (!inkapp::Platform::WorldToScreen(ink::Vec3(x, y, z), screen, error)) {
+        g_answer = "{\"error\":\"" + error + "\"}";
+        return g_answer.c_str();
+    }
+    g_answer = "[" + std::to_string(screen.x) + "," + std::to_string(ink::Screen::height() - screen.y) + "]";
     return g_answer.c_str();
 }
 

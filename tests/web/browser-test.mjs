@@ -1,10 +1,12 @@
 // The browser test: serves the browser build (build/web/site) on 127.0.0.1 and
 // plays it in headless Chromium (WebGL2 through SwiftShader):
 //   desktop: the canvas letterboxes to portrait; a mouse click on the start
-//            button takes the game into battle (read from the game's trace); a
-//            screenshot of the battle must not be blank;
+//            button takes the game into battle (read from the game's trace), a
+//            mouse stroke between the start points makes soldiers; a screenshot
+//            of the battle must not be blank;
 //   phone:   the canvas fills a portrait page; a touch tap on the start button
-//            takes the game into battle; the store survives a reload (IndexedDB).
+//            takes the game into battle, a finger stroke makes soldiers; the
+//            store survives a reload (IndexedDB).
 // Usage: node browser-test.mjs SITE-DIR [SCREENSHOT.png]
 // Chromium is the one on PATH, or INK_CHROMIUM. Each wait is bounded and every
 // failure names what was expected and what the page showed.
@@ -103,6 +105,38 @@ async function startButton(page) {
   return at;
 }
 
+// The two start points of the stroke in page coordinates, from the latest
+// snapshot of the battle (world positions) through the game's main camera.
+async function startPoints(page) {
+  return waitFor(page, "two start points in a snapshot of the battle", () => {
+    const snaps = (window.inkTrace() || "").split("\n").filter((l) => l.includes('"ev":"snapshot"'))
+      .map((l) => JSON.parse(l)).filter((s) => s.state === "Battle" && Array.isArray(s.points) && s.points.length === 2);
+    if (!snaps.length) return null;
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    const out = [];
+    for (const p of snaps[snaps.length - 1].points) {
+      const a = JSON.parse(window.Module.ccall("ink_web_world_to_screen", "string", ["number", "number", "number"], p));
+      if (!Array.isArray(a)) return null;
+      out.push({ x: r.left + a[0] * r.width / c.width, y: r.top + a[1] * r.height / c.height });
+    }
+    return out;
+  }, null, 20000);
+}
+
+// Points of a stroke from a to b, bowed a little to the side, so that it is a
+// drawn line and not a jump.
+function strokePath(a, b, steps) {
+  const out = [];
+  for (let i = 0; i <= steps; i++) {
+    const t = i / steps, bow = Math.sin(Math.PI * t) * 12;
+    out.push({ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t + bow });
+  }
+  return out;
+}
+
+const sawMessage = (id) => (window.inkTrace() || "").includes(`"ev":"msg","id":"${id}"`);
+
 async function canvasBox(page) {
   return page.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -176,7 +210,7 @@ const browser = await chromium.launch({
 log(`Chromium ${browser.version()}, site ${site}, served at ${base}`);
 
 try {
-  await check("desktop: letterboxed canvas, mouse click on start reaches the battle, non-blank screenshot", async () => {
+  await check("desktop: letterboxed canvas, mouse click on start reaches the battle, a mouse stroke makes soldiers, non-blank screenshot", async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const { page, problems } = await openGame(context, "?trace&seed=1");
     const box = await canvasBox(page);
@@ -190,6 +224,15 @@ try {
     const at = await startButton(page);
     await page.mouse.click(at.x, at.y);
     await waitFor(page, "the battle after the click (trace: a switch to Battle)", inState, "Battle", 20000);
+    const [a, b] = await startPoints(page);
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    for (const p of strokePath(a, b, 24)) {
+      await page.mouse.move(p.x, p.y);
+      await page.waitForTimeout(25);
+    }
+    await page.mouse.up();
+    await waitFor(page, "soldiers made from the mouse stroke (trace: CreateSoldier)", sawMessage, "CreateSoldier", 20000);
     // Let the battle screen settle for a second of frames, then measure and look.
     await page.waitForTimeout(1500);
     const stats = await page.evaluate(() => window.inkStats());
@@ -209,7 +252,7 @@ try {
     await context.close();
   });
 
-  await check("phone: full-page portrait canvas, touch tap on start reaches the battle, store files kept across a reload",
+  await check("phone: full-page portrait canvas, touch tap on start reaches the battle, a finger stroke makes soldiers, store kept across a reload",
     async () => {
       const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
                                                  hasTouch: true, isMobile: true });
@@ -222,6 +265,19 @@ try {
       const at = await startButton(page);
       await page.touchscreen.tap(at.x, at.y);
       await waitFor(page, "the battle after the tap (trace: a switch to Battle)", inState, "Battle", 20000);
+      // A finger stroke, as the phone's touch screen sends it.
+      const [a, b] = await startPoints(page);
+      const cdp = await context.newCDPSession(page);
+      const touch = (type, p) => cdp.send("Input.dispatchTouchEvent",
+                                          { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+      const path = strokePath(a, b, 24);
+      await touch("touchStart", path[0]);
+      for (const p of path.slice(1)) {
+        await touch("touchMove", p);
+        await page.waitForTimeout(25);
+      }
+      await touch("touchEnd", null);
+      await waitFor(page, "soldiers made from the finger stroke (trace: CreateSoldier)", sawMessage, "CreateSoldier", 20000);
       const storeProblems = traceLines(await page.evaluate(() => window.inkTrace()))
         .filter((l) => l.ev === "log" && l.level !== "info" && l.text.startsWith("Store:")).map((l) => l.text);
       assert(!storeProblems.length, `a working store, got: ${storeProblems.join(" | ")}`);
