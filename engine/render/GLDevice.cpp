@@ -167,6 +167,9 @@ bool GLDevice::EnsureReady() {
 
 void GLDevice::OnPresented() {
     frameDrawn_ = false;
+#ifdef __EMSCRIPTEN__
+    return;  // the browser bounds the frames in flight itself, and WebGL forbids waiting on a fence
+#endif
     frameFences_.push_back(gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     while (frameFences_.size() > kFramesInFlight) {
         auto fence = static_cast<GLsync>(frameFences_.front());
