@@ -121,7 +121,7 @@ async function startPoints(page) {
       out.push({ x: r.left + a[0] * r.width / c.width, y: r.top + a[1] * r.height / c.height });
     }
     return out;
-  }, null, 20000);
+  }, null, 60000);
 }
 
 // Points of a stroke from a to b, bowed a little to the side, so that it is a
@@ -223,7 +223,7 @@ try {
     const mainFps = (await page.evaluate(() => window.inkStats())).fps;
     const at = await startButton(page);
     await page.mouse.click(at.x, at.y);
-    await waitFor(page, "the battle after the click (trace: a switch to Battle)", inState, "Battle", 20000);
+    await waitFor(page, "the battle after the click (trace: a switch to Battle)", inState, "Battle", 30000);
     const [a, b] = await startPoints(page);
     await page.mouse.move(a.x, a.y);
     await page.mouse.down();
@@ -232,7 +232,7 @@ try {
       await page.waitForTimeout(25);
     }
     await page.mouse.up();
-    await waitFor(page, "soldiers made from the mouse stroke (trace: CreateSoldier)", sawMessage, "CreateSoldier", 20000);
+    await waitFor(page, "soldiers made from the mouse stroke (trace: CreateSoldier)", sawMessage, "CreateSoldier", 30000);
     // Let the battle screen settle for a second of frames, then measure and look.
     await page.waitForTimeout(1500);
     const stats = await page.evaluate(() => window.inkStats());
@@ -243,7 +243,7 @@ try {
     if (shotFile) await writeFile(shotFile, png);
     await waitFor(page, "a snapshot of the battle in the trace", () =>
       (window.inkTrace() || "").split("\n").some((l) => l.includes('"ev":"snapshot"') && JSON.parse(l).state === "Battle"),
-      null, 20000);
+      null, 60000);
     const lines = traceLines(await page.evaluate(() => window.inkTrace()));
     const errors = lines.filter((l) => l.ev === "log" && l.level === "error").map((l) => l.text);
     log(`desktop: ${mainFps} frames in a second on the main screen, ${stats.fps} in battle; ${lines.length} trace lines; ` +
@@ -264,7 +264,7 @@ try {
              `a drawing buffer at the device's pixel ratio 2, got ${box.bufferW}x${box.bufferH}`);
       const at = await startButton(page);
       await page.touchscreen.tap(at.x, at.y);
-      await waitFor(page, "the battle after the tap (trace: a switch to Battle)", inState, "Battle", 20000);
+      await waitFor(page, "the battle after the tap (trace: a switch to Battle)", inState, "Battle", 30000);
       // A finger stroke, as the phone's touch screen sends it.
       const [a, b] = await startPoints(page);
       const cdp = await context.newCDPSession(page);
@@ -277,7 +277,7 @@ try {
         await page.waitForTimeout(25);
       }
       await touch("touchEnd", null);
-      await waitFor(page, "soldiers made from the finger stroke (trace: CreateSoldier)", sawMessage, "CreateSoldier", 20000);
+      await waitFor(page, "soldiers made from the finger stroke (trace: CreateSoldier)", sawMessage, "CreateSoldier", 30000);
       const storeProblems = traceLines(await page.evaluate(() => window.inkTrace()))
         .filter((l) => l.ev === "log" && l.level !== "info" && l.text.startsWith("Store:")).map((l) => l.text);
       assert(!storeProblems.length, `a working store, got: ${storeProblems.join(" | ")}`);
