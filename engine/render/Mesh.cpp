@@ -14,6 +14,9 @@ constexpr float kPi = math::kPi;
 // pixels) draw their coarse version: a crowd of far-away figures costs half or less of
 // the triangles, and at that size the facets are a pixel or two.
 constexpr float kLodPixels = 14.0f;
+// Below this screen radius a rounded part is a few pixels across and its
+// coarsest form (a handful of facets) looks the same.
+constexpr float kFarPixels = 5.0f;
 
 // Appends a triangle, turning it so that it faces the way its vertex normals
 // point (the builders below lay out grids without caring about orientation), and
@@ -69,12 +72,13 @@ Cache& TheCache() {
     return c;
 }
 
-std::shared_ptr<const Mesh> Finish(Mesh m, std::string_view name, std::shared_ptr<const Mesh> lod = nullptr) {
+std::shared_ptr<const Mesh> Finish(Mesh m, std::string_view name, std::shared_ptr<const Mesh> lod = nullptr,
+                                   float lodPixels = 0) {
     m.name = std::string(name);
     m.RecalculateBounds();
     if (lod) {
         m.lod = std::move(lod);
-        m.lodPixels = kLodPixels;
+        m.lodPixels = lodPixels;
     }
     return std::make_shared<const Mesh>(std::move(m));
 }
@@ -214,9 +218,17 @@ std::shared_ptr<const Mesh> Meshes::Get(std::string_view name) {
 
     std::shared_ptr<const Mesh> made;
     if (name == "box") made = Finish(Box(), name);
-    else if (name == "sphere") made = Finish(Sphere(), name, Finish(Sphere(6, 4), "sphere (coarse)"));
-    else if (name == "capsule") made = Finish(Capsule(), name, Finish(Capsule(6, 4), "capsule (coarse)"));
-    else if (name == "cylinder") made = Finish(Cylinder(), name, Finish(Cylinder(6), "cylinder (coarse)"));
+    else if (name == "sphere")
+        made = Finish(Sphere(), name, Finish(Sphere(6, 4), "sphere (coarse)", Finish(Sphere(4, 3), "sphere (far)"), kFarPixels),
+                      kLodPixels);
+    else if (name == "capsule")
+        made = Finish(Capsule(), name,
+                      Finish(Capsule(6, 4), "capsule (coarse)", Finish(Capsule(4, 2), "capsule (far)"), kFarPixels),
+                      kLodPixels);
+    else if (name == "cylinder")
+        made = Finish(Cylinder(), name, Finish(Cylinder(6), "cylinder (coarse)", Finish(Cylinder(4), "cylinder (far)"),
+                                               kFarPixels),
+                      kLodPixels);
     else if (name == "plane") made = Finish(Plane(), name);
     else if (name == "quad") made = Finish(Quad(), name);
     else if (name == "blob") made = Finish(Blob(), name);

@@ -29,13 +29,22 @@ struct GatherContext {
     float pixelsPerUnit = 0;
     bool orthographic = false;
 
-    // The mesh to draw for an instance with these world bounds: the mesh or its
-    // coarse stand-in when it is small on screen.
+    // The mesh to draw for an instance with these world bounds: the mesh or the
+    // coarsest of its stand-ins whose threshold it is under on screen.
     const std::shared_ptr<const Mesh>& Detail(const std::shared_ptr<const Mesh>& mesh, const Bounds& world) const {
         if (!mesh->lod || pixelsPerUnit <= 0) return mesh;
+        float px = ScreenRadius(world);
+        const std::shared_ptr<const Mesh>* m = &mesh;
+        while ((*m)->lod && px < (*m)->lodPixels) m = &(*m)->lod;
+        return *m;
+    }
+    // Radius in screen pixels of a sphere around these world bounds (0 when
+    // the camera's scale is unknown).
+    float ScreenRadius(const Bounds& world) const {
+        if (pixelsPerUnit <= 0) return 0;
         float r = glm::length(world.extents);
         float d = orthographic ? 1.0f : glm::length(world.center - cameraPosition);
-        return r * pixelsPerUnit < mesh->lodPixels * d ? mesh->lod : mesh;
+        return d > 0 ? r * pixelsPerUnit / d : 1e9f;
     }
 
     // Blob shadows: a soft dark disc on the plane y = shadowHeight under a

@@ -23,25 +23,60 @@ class Primitive : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(Primitive, HasItsSizeAndFacesThatTurnOutward) {
     const PrimitiveCase& c = GetParam();
-    auto mesh = Meshes::Get(c.name);
-    ASSERT_NE(mesh, nullptr);
-    for (int a = 0; a < 3; ++a) EXPECT_NEAR(mesh->bounds.size()[a], c.size[a], 1e-5f) << c.name << " axis " << a;
-    EXPECT_EQ(mesh->bounds.center, Vec3(0));
-    ASSERT_GT(mesh->triangleCount(), 0u);
-    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
-        const MeshVertex& a = mesh->vertices[mesh->indices[t]];
-        const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
-        const MeshVertex& v = mesh->vertices[mesh->indices[t + 2]];
-        Vec3 face = glm::cross(b.position - a.position, v.position - a.position);
-        ASSERT_GT(glm::dot(face, a.normal + b.normal + v.normal), 0.0f) << c.name << " triangle " << t / 3;
-        if (c.closed) {
-            Vec3 centroid = (a.position + b.position + v.position) / 3.0f;
-            ASSERT_GT(glm::dot(face, centroid), 0.0f) << c.name << " triangle " << t / 3 << " faces inward";
+    auto top = Meshes::Get(c.name);
+    ASSERT_NE(top, nullptr);
+    // Every level of detail keeps the outward faces and about the size (a coarse
+    // ring of facets lies inside the full circle).
+    for (const Mesh* mesh = top.get(); mesh; mesh = mesh->lod.get()) {
+        for (int a = 0; a < 3; ++a) {
+            if (mesh == top.get()) {
+                EXPECT_NEAR(mesh->bounds.size()[a], c.size[a], 1e-5f) << mesh->name << " axis " << a;
+            } else {
+                EXPECT_LE(mesh->bounds.size()[a], c.size[a] + 1e-5f) << mesh->name << " axis " << a;
+                EXPECT_GE(mesh->bounds.size()[a], c.size[a] * 0.7f) << mesh->name << " axis " << a;
+            }
+        }
+        EXPECT_EQ(mesh->bounds.center, Vec3(0));
+        ASSERT_GT(mesh->triangleCount(), 0u);
+        for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+            const MeshVertex& a = mesh->vertices[mesh->indices[t]];
+            const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
+            const MeshVertex& v = mesh->vertices[mesh->indices[t + 2]];
+            Vec3 face = glm::cross(b.position - a.position, v.position - a.position);
+            ASSERT_GT(glm::dot(face, a.normal + b.normal + v.normal), 0.0f) << mesh->name << " triangle " << t / 3;
+            if (c.closed) {
+                Vec3 centroid = (a.position + b.position + v.position) / 3.0f;
+                ASSERT_GT(glm::dot(face, centroid), 0.0f) << mesh->name << " triangle " << t / 3 << " faces inward";
+            }
+        }
+        if (mesh->lod) {
+            EXPECT_LT(mesh->lod->triangleCount(), mesh->triangleCount()) << mesh->name;
+            if (mesh->lod->lod) EXPECT_LT(mesh->lod->lodPixels, mesh->lodPixels) << mesh->name;
         }
     }
-    if (mesh->lod) {
-        EXPECT_LE(mesh->lod->triangleCount() * 2, mesh->triangleCount()) << "the coarse version is at most half";
+    if (top->lod) {
+        EXPECT_LE(top->lod->triangleCount() * 2, top->triangleCount()) << "the coarse version is at most half";
     }
+}
+
+// The level drawn follows the screen radius down the chain: full size near,
+// the coarse form past its threshold, the far form past the next.
+TEST(Meshes, DetailFollowsTheScreenRadiusDownTheChain) {
+    auto sphere = Meshes::Get("sphere");
+    ASSERT_TRUE(sphere->lod && sphere->lod->lod);
+    GatherContext ctx;
+    ctx.pixelsPerUnit = 1000;  // a unit at distance 1 covers 1,000 pixels
+    Bounds unit(Vec3(0), Vec3(0.5f));
+    float r = glm::length(unit.extents);
+    auto at = [&](float pixels) {
+        ctx.cameraPosition = Vec3(0, 0, r * ctx.pixelsPerUnit / pixels);
+        return ctx.Detail(sphere, unit).get();
+    };
+    EXPECT_EQ(at(sphere->lodPixels * 2), sphere.get());
+    EXPECT_EQ(at(sphere->lodPixels * 0.9f), sphere->lod.get());
+    EXPECT_EQ(at(sphere->lod->lodPixels * 0.9f), sphere->lod->lod.get());
+    ctx.pixelsPerUnit = 0;  // scale unknown: full detail
+    EXPECT_EQ(ctx.Detail(sphere, unit).get(), sphere.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, Primitive,
