@@ -28,7 +28,7 @@ void ShopWindow::ClearMsg() {
 }
 
 void ShopWindow::RefreshList() {
-    const auto items = ShopMgr::Instance().itemInfoList;
+    const auto& items = ShopMgr::Instance().itemInfoList;
     const std::vector<ink::GameObject*> cards = list_.Show(items.size());
     // The list keeps its cards for the run; a view is made once for each.
     for (size_t i = views_.size(); i < cards.size(); ++i) views_.push_back(std::make_unique<ShopItemView>(*cards[i]));

@@ -29,7 +29,7 @@ void SignWindow::ClearMsg() {
 }
 
 void SignWindow::RefreshList() {
-    const auto days = SignMgr::Instance().signInfoList;
+    const auto& days = SignMgr::Instance().signInfoList;
     const std::vector<ink::GameObject*> shown = list_.Show(days.size());
     for (size_t i = views_.size(); i < shown.size(); ++i) views_.push_back(std::make_unique<SignDayView>(*shown[i]));
     for (size_t i = 0; i < shown.size(); ++i) views_[i]->SetData(days[i]);
