@@ -5,7 +5,6 @@
 #include <climits>
 #include <ostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/store/Store.h"
@@ -15,25 +14,14 @@
 #include "src/game/economy/GradeMgr.h"
 #include "src/game/economy/ScoreMgr.h"
 #include "src/game/economy/SettingsMgr.h"
+#include "tests/src/common/PostText.h"
 
 namespace {
-
-// A post as "Name a b c": ints as decimals, enums by member name.
-std::string Describe(SendType type, MsgArgs args) {
-    std::string s = SendTypeName(type);
-    for (const MsgArg& a : args) {
-        s += ' ';
-        if (const auto* i = std::get_if<int32_t>(&a)) s += std::to_string(*i);
-        else if (const auto* e = std::get_if<EnumArg>(&a)) s += e->name(e->value) ? e->name(e->value) : "?";
-        else s += MsgArgTypeName(a);
-    }
-    return s;
-}
 
 struct Counters : ::testing::Test {
     void SetUp() override {
         ink::Store::DeleteAll();
-        Send::SetObserver([this](SendType t, MsgArgs a) { posts.push_back(Describe(t, a)); });
+        Send::SetObserver([this](SendType t, MsgArgs a) { posts.push_back(inktest::DescribePost(t, a)); });
     }
     void TearDown() override { Send::SetObserver(nullptr); }
     std::vector<std::string> posts;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/store/Store.h"
@@ -20,20 +19,10 @@
 #include "src/game/meta/SignDate.h"
 #include "src/game/meta/SignMgr.h"
 #include "src/game/meta/TaskMgr.h"
+#include "tests/src/common/PostText.h"
 
 namespace metatest {
 
-// A post as "Name a b": ints as decimals, enums by member name.
-inline std::string Describe(SendType type, MsgArgs args) {
-    std::string s = SendTypeName(type);
-    for (const MsgArg& a : args) {
-        s += ' ';
-        if (const auto* i = std::get_if<int32_t>(&a)) s += std::to_string(*i);
-        else if (const auto* e = std::get_if<EnumArg>(&a)) s += e->name(e->value) ? e->name(e->value) : "?";
-        else s += MsgArgTypeName(a);
-    }
-    return s;
-}
 using Posts = std::vector<std::string>;
 
 inline SignDate At(int y, int mo, int d, int h = 12, int mi = 0) {
@@ -56,7 +45,7 @@ struct Meta : ::testing::Test {
         RefDataMgr::ClearTables();
         SignDate::SetClock([this] { return now; });
         CurrencyMgr::Instance().SetGold(0);
-        Send::SetObserver([this](SendType t, MsgArgs a) { posts.push_back(Describe(t, a)); });
+        Send::SetObserver([this](SendType t, MsgArgs a) { posts.push_back(inktest::DescribePost(t, a)); });
     }
     void TearDown() override {
         ShopMgr::Instance().Clear();

@@ -27,7 +27,7 @@ struct Tasks : Meta {
 TEST_F(Tasks, ACounterAlreadyAtItsConditionCompletesAtStartUp) {
     LocalSave::SetInt(TaskType::GameTimes, 12);
     LocalSave::SetInt(TaskType::SignInDay, 2);
-    Send::SetObserver([this](SendType t, MsgArgs a) { posts.push_back(Describe(t, a)); });
+    Send::SetObserver([this](SendType t, MsgArgs a) { posts.push_back(inktest::DescribePost(t, a)); });
     TaskMgr::Instance().Init();
     EXPECT_EQ(posts, (Posts{"TaskComplete 3"}));
     EXPECT_EQ(Task(3).taskState, TaskState::Complete);
