@@ -1,6 +1,12 @@
 #include "engine/scene/Object.h"
 
+#include <cassert>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include "engine/core/Failure.h"
+#include "engine/core/Log.h"
 
 namespace ink {
 namespace {
@@ -53,5 +59,17 @@ Object* Object::Resolve(ObjectId id) {
 }
 
 size_t Object::LiveCount() { return Reg().live; }
+
+namespace detail {
+void DeadHandle(const std::type_info& type) {
+    const std::string text = "a handle to a destroyed " + TypeName(type) + " was dereferenced";
+#ifndef NDEBUG
+    std::fprintf(stderr, "%s\n", text.c_str());
+    assert(!"a handle to a destroyed object was dereferenced (see the line above)");
+#endif
+    Log::Error(text);
+    throw RunAborted(text);
+}
+}  // namespace detail
 
 }  // namespace ink

@@ -4,6 +4,7 @@
 // reads as none; it never dangles. Slot 0 is never used, so a zero handle is none.
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 
 namespace ink {
 
@@ -41,7 +42,16 @@ private:
     bool destroying_ = false;  // its destroy callbacks are running (re-entrancy guard)
 };
 
-// A typed handle. `get()` returns the object, or nullptr once it is destroyed.
+namespace detail {
+// A handle to an object that is gone was dereferenced: a programming error.
+// Debug builds stop at an assertion naming the type; release builds log the
+// error and end the run (engine/core/Failure.h). Never a null dereference.
+[[noreturn]] void DeadHandle(const std::type_info& type);
+}  // namespace detail
+
+// A typed handle. `get()` returns the object, or nullptr once it is destroyed:
+// the checked way to use a handle that may be dead. `->` and `*` are for
+// handles known to be alive, and stop the run on one that is not.
 template <class T>
 class Ref {
 public:
@@ -49,8 +59,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(const T* object) : id_(object ? object->id() : ObjectId{}) {}
     T* get() const { return static_cast<T*>(Object::Resolve(id_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
     ObjectId id() const { return id_; }
     void reset() { id_ = {}; }
@@ -58,6 +68,11 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    T* Checked() const {
+        T* t = get();
+        if (!t) detail::DeadHandle(typeid(T));
+        return t;
+    }
     ObjectId id_;
 };
 

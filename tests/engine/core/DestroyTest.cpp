@@ -174,4 +174,23 @@ TEST_F(DestroyTest, AnExceptionInStartOrUpdateIsLoggedWithTheObjectAndEndsTheRun
     }
 }
 
+TEST_F(DestroyTest, DereferencingAHandleToADestroyedObjectIsCaughtNamingItsType) {
+    Engine engine;
+    GameObject* go = GameObject::Create("gone");
+    Ref<GameObject> ref(go);
+    Ref<Probe> probe(go->AddComponent<Probe>());
+    DestroyImmediate(go);
+    EXPECT_EQ(ref.get(), nullptr);  // the checked way reads none
+    EXPECT_EQ(probe.get(), nullptr);
+#ifdef NDEBUG
+    LogCapture log;
+    EXPECT_THROW((void)ref->name(), RunAborted);
+    EXPECT_THROW((void)(*probe).value, RunAborted);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "a handle to a destroyed ink::GameObject was dereferenced"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+#else
+    EXPECT_DEATH((void)ref->name(), "a handle to a destroyed ink::GameObject was dereferenced");
+#endif
+}
+
 }  // namespace
