@@ -221,12 +221,13 @@ ink::Routine MsPaint::SlowlyClearLine() {
         for (int i = 0; i < ERASE_PER_FRAME && !paintPos.empty(); ++i) paintPos.erase(paintPos.begin());
         ShowLine();
         co_await ink::NextFrame{};
-        // A level loaded or ended meanwhile: its start points are not this line's to lay out.
-        const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
-        if (run != eraseRun || (level && level->IsOver)) co_return;
+        if (run != eraseRun) co_return;  // a level load took the line
     }
     paintPos.clear();
     ShowLine();
+    // A level that ended meanwhile (the result screen is up) lays out no more start points.
+    const LevelInfo* level = LevelMgr::Instance().CurLevelInfo();
+    if ((level && level->IsOver) || GameStateMgr::Instance().curState != GameState::Battle) co_return;
     Send::SendMsg(SendType::ClearCreatePos);
     Send::SendMsg(SendType::ClearPoint);
     if (!DrawRangeContrl::Instance().IsFinal) Send::SendMsg(SendType::CreatePoint);

@@ -123,6 +123,29 @@ TEST_F(Line, EnemiesOnMarkersCutTheLineOnlyAfterTheReleaseAndOncePerMarker) {
     EXPECT_EQ(Points().size(), 20u);
 }
 
+TEST_F(Line, AnEraseUnderwayLaysOutNoPointsOnceTheLevelReloadsOrEnds) {
+    for (SendType end : {SendType::Replay, SendType::LevelOver}) {
+        SCOPED_TRACE(end == SendType::LevelOver ? "LevelOver" : "Replay");
+        PressAndDrag();
+        const Vec3 finger = Start(0) + Toward() * kDrag;
+        Send::SendMsg(SendType::ClearLine);
+        game.Step(3);
+        ASSERT_FALSE(Points().empty()) << "the erase is underway";
+        Send::SendMsg(end);
+        if (end == SendType::Replay) GameStateMgr::Instance().SwitchState(GameState::Main);
+        size_t mark = Mark();
+        game.Step(30);
+        EXPECT_TRUE(Points().empty());
+        EXPECT_EQ(Since(mark, {"ClearCreatePos", "ClearPoint", "CreatePoint"}), std::vector<std::string>{});
+        Release(finger);
+        if (end == SendType::Replay) {
+            std::string error;
+            ASSERT_TRUE(inkapp::Platform::ClickButton("MainWindow/Root/btnStart", error)) << error;
+            ASSERT_TRUE(game.StepUntil([] { return PointMgr::Instance().ItemList().size() == 2; }, 60));
+        }
+    }
+}
+
 TEST_F(Line, WhenTheArmyIsDoneTheLineIsErasedFourPointsAFrameThenANewLayoutComes) {
     PressAndDrag();  // 65 points and three markers; the finger stays still
     size_t mark = Mark();
