@@ -1,7 +1,8 @@
 // The browser test: serves the browser build (build/web/site) on 127.0.0.1 and
 // plays it in headless Chromium (WebGL2 through SwiftShader):
 //   desktop: the canvas letterboxes to portrait; a mouse click on the start
-//            button takes the game into battle (read from the game's trace), a
+//            button takes the game into battle (read from the game's trace) with
+//            its audio running, a
 //            mouse stroke between the start points makes soldiers; a screenshot
 //            of the battle must not be blank;
 //   phone:   the canvas fills a portrait page; a touch tap on the start button
@@ -210,7 +211,7 @@ const browser = await chromium.launch({
 log(`Chromium ${browser.version()}, site ${site}, served at ${base}`);
 
 try {
-  await check("desktop: letterboxed canvas, mouse click on start reaches the battle, a mouse stroke makes soldiers, non-blank screenshot", async () => {
+  await check("desktop: letterboxed canvas, mouse click on start reaches the battle with audio running, a mouse stroke makes soldiers, non-blank screenshot", async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const { page, problems } = await openGame(context, "?trace&seed=1");
     const box = await canvasBox(page);
@@ -222,8 +223,13 @@ try {
     await page.waitForTimeout(1500);
     const mainFps = (await page.evaluate(() => window.inkStats())).fps;
     const at = await startButton(page);
+    const audioBefore = await page.evaluate(() => window.Module.SDL2?.audioContext?.state || "none");
     await page.mouse.click(at.x, at.y);
     await waitFor(page, "the battle after the click (trace: a switch to Battle)", inState, "Battle", 30000);
+    // Browsers start audio only after a gesture (headless Chromium allows it at once):
+    // after the first click the game's audio context must be running.
+    await waitFor(page, `the audio running after the first click (it was ${audioBefore})`,
+                  () => window.Module.SDL2?.audioContext?.state === "running", null, 10000);
     const [a, b] = await startPoints(page);
     await page.mouse.move(a.x, a.y);
     await page.mouse.down();
@@ -246,7 +252,8 @@ try {
       null, 60000);
     const lines = traceLines(await page.evaluate(() => window.inkTrace()));
     const errors = lines.filter((l) => l.ev === "log" && l.level === "error").map((l) => l.text);
-    log(`desktop: ${mainFps} frames in a second on the main screen, ${stats.fps} in battle; ${lines.length} trace lines; ` +
+    log(`desktop: ${mainFps} frames in a second on the main screen, ${stats.fps} in battle; audio ` +
+        `${audioBefore} before the first click, running after it; ${lines.length} trace lines; ` +
         `screenshot ${v.width}x${v.height}, ${v.colours} colours; game errors logged: ${errors.length}`);
     assert(problems.every((p) => !/abort|RuntimeError|exception/i.test(p)), `no crash, got: ${problems.join(" | ")}`);
     await context.close();
