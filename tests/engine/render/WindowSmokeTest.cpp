@@ -285,6 +285,7 @@ TEST_F(XvfbWideSession, AFullScreenWindowDrawsAtTheSizeTheWindowReallyHas) {
     WindowOptions options;
     options.fullscreen = true;
     ASSERT_TRUE(Window::Open(options, error)) << error;
+    PinGlDriver();
     for (int f = 0; f < 10; ++f) {
         Window::PumpEvents();
         Window::Present();
