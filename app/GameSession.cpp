@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/AutoPlayer.h"
 #include "app/FieldTargets.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
@@ -40,11 +41,13 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
     // Script steps run inside the frame they are due in (its number and clock).
     engine_->SetFrameBegin([this] {
         if (options_.input) options_.input->ApplyDue(ink::Time::frameCount(), runTime_);
+        if (options_.player) options_.player->BeforeFrame(ink::Time::frameCount());
     });
     ink::Resources::SetRoot(options_.assets);
     ink::Random::InitState(options_.seed);
     std::filesystem::path data = options_.dataDir.empty() ? ink::Store::DefaultDataDir() : options_.dataDir;
-    if (trace_.active()) trace_.Attach();
+    if (options_.player) trace_.SetMessageTap([player = options_.player](SendType type) { player->OnMessage(type); });
+    if (trace_.active() || options_.player) trace_.Attach();
     ink::Store::Open(data);  // on failure it logs why and the run goes on in memory
     ink::Analytics::SetLogFolder(data);
     Platform::RegisterComponents();

@@ -16,6 +16,8 @@
 
 namespace inkapp {
 
+class AutoPlayer;
+
 struct SessionOptions {
     std::filesystem::path assets = "assets";
     std::filesystem::path dataDir;  // empty: the platform's per-user data folder
@@ -26,6 +28,7 @@ struct SessionOptions {
     int snapshotEvery = 0;  // frames; 0: only the final snapshot
     bool headless = true;
     std::string firstScene = "Main";
+    AutoPlayer* player = nullptr;  // the built-in player, when it plays (not owned)
 };
 
 class GameSession {

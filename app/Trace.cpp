@@ -115,6 +115,8 @@ void Trace::Attach() {
     g_attached = this;
     Send::SetObserver([](SendType type, MsgArgs args) {
         if (!g_attached) return;
+        if (g_attached->tap_) g_attached->tap_(type);
+        if (!g_attached->active()) return;
         nlohmann::ordered_json line = TraceHeader("msg");
         const char* name = SendTypeName(type);
         line["id"] = name && *name ? nlohmann::ordered_json(name) : nlohmann::ordered_json(static_cast<int>(type));

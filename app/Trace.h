@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "src/framework/GameState.h"
+#include "src/framework/SendType.h"
 
 namespace inkapp {
 
@@ -38,6 +39,8 @@ public:
     void Detach();
 
     void Write(nlohmann::ordered_json line);
+    // Called with every bus message while attached, whether or not lines are written.
+    void SetMessageTap(std::function<void(SendType)> tap) { tap_ = std::move(tap); }
     bool active() const { return file_ || keep_; }
     // Flushes the file; false (and failed()) when the data could not be written.
     bool Flush();
@@ -60,6 +63,7 @@ private:
     int logSink_ = 0;
     int analyticsObserver_ = 0;
     bool attached_ = false;
+    std::function<void(SendType)> tap_;
 };
 
 // The time stamp fields every line starts with.

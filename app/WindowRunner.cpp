@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/AutoPlayer.h"
 #include "app/GlDriverPin.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/render/Window.h"
@@ -90,6 +91,7 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
         bool shotTaken = w.screenshot.empty();
         for (int64_t f = 0; (w.frames < 0 || f < w.frames) && !session.trace().failed(); ++f) {
             if (!ink::Window::PumpEvents()) break;
+            if (options.player && options.player->done()) break;  // the built-in player has played its levels
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/AutoPlayer.h"
 #include "app/GameSession.h"
 #include "app/OneLine.h"
 #include "app/RequiredAssets.h"
@@ -89,6 +92,11 @@ int main(int argc, char** argv) {
     cli.add_option("--at-frame", atFrameText, "Frame at which --screenshot is taken");
     cli.add_option("--at-time", atTimeText, "Run time in seconds at which --screenshot is taken");
     cli.add_flag("--fullscreen", fullscreen, "Open the window full screen");
+    bool autoplay = false;
+    std::string levelsText, reportFile;
+    cli.add_flag("--autoplay", autoplay, "Let the built-in player play (see --levels)");
+    cli.add_option("--levels", levelsText, "Levels the built-in player plays, then the run ends (default 1)");
+    cli.add_option("--report", reportFile, "With --autoplay: write a JSON report of every level to FILE");
 
     try {
         cli.parse(argc, argv);
@@ -134,6 +142,14 @@ int main(int argc, char** argv) {
     if (!atTimeText.empty() && !ParseSeconds(atTimeText, kMaxSeconds, atTime))
         return badNumber("--at-time", atTimeText, "seconds, a finite number 0 or more");
 
+    int levels = 1;
+    if (!levelsText.empty()) {
+        if (!ParseCount(levelsText, 1000000, n) || n == 0)
+            return badNumber("--levels", levelsText, "a level count 1 to 1000000");
+        levels = static_cast<int>(n);
+    }
+    if (!autoplay && (!levelsText.empty() || !reportFile.empty()))
+        return Refuse(std::string(levelsText.empty() ? "--report" : "--levels") + " needs --autoplay");
     if (!screenshot.empty() && headless) return Refuse("--screenshot needs a window; drop --headless");
     if (!screenshot.empty() && atFrame < 0 && atTime < 0) atFrame = 120;
 
@@ -156,6 +172,29 @@ int main(int argc, char** argv) {
         if (std::string error; !inkapp::CheckRequiredAssets(options.assets, options.firstScene, error))
             return Refuse(error);
 
+        std::unique_ptr<inkapp::AutoPlayer> player;
+        if (autoplay) {
+            player = std::make_unique<inkapp::AutoPlayer>(levels);
+            options.player = player.get();
+        }
+        // The report is written once the run ends; a file that cannot be had is
+        // refused before the run starts.
+        std::ofstream report;
+        if (!reportFile.empty()) {
+            report.open(reportFile, std::ios::trunc);
+            if (!report) return Refuse("cannot write the report file " + reportFile);
+        }
+        auto finishReport = [&]() -> int {
+            if (!player) return 0;
+            std::fputs(inkapp::ReportTable(player->records()).c_str(), stdout);
+            if (!reportFile.empty()) {
+                report << inkapp::ReportJson(player->records()).dump(2) << "\n";
+                report.close();
+                if (!report) return Refuse("cannot write the report file " + reportFile);
+            }
+            return 0;
+        };
+
         if (seconds >= 0) {
             int64_t fromSeconds = std::llround(seconds * 60.0);
             frames = frames < 0 ? fromSeconds : std::min(frames, fromSeconds);
@@ -165,15 +204,15 @@ int main(int argc, char** argv) {
             inkapp::GameSession session;
             std::string error;
             if (!session.Boot(options, error)) return Refuse(error);
-            // Headless runs without a frame limit stop when the input script is done,
-            // or after one minute of game time.
-            // A trace that cannot be written ends the run.
-            int64_t limit = frames >= 0 ? frames : 3600;
-            for (int64_t f = 0; f < limit && !session.trace().failed(); ++f)
+            // Headless runs without a frame limit stop after one minute of game
+            // time, or when the built-in player has played its levels (ten minutes
+            // of game time a level at most). A trace that cannot be written ends the run.
+            int64_t limit = frames >= 0 ? frames : player ? int64_t{36000} * levels : 3600;
+            for (int64_t f = 0; f < limit && !session.trace().failed() && !(player && player->done()); ++f)
                 session.Step(inkapp::GameSession::kHeadlessFrameTime);
             session.Finish();
             if (!session.trace().Close()) return Refuse(session.trace().error());
-            return 0;
+            return finishReport();
         }
 
         inkapp::WindowRunOptions w;
@@ -182,7 +221,9 @@ int main(int argc, char** argv) {
         w.screenshot = screenshot;
         w.atFrame = atFrame;
         w.atTime = atTime;
-        return inkapp::RunWindowed(options, w);
+        int code = inkapp::RunWindowed(options, w);
+        int reportCode = finishReport();
+        return code != 0 ? code : reportCode;
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "inklegion: internal error: %s\n", inkapp::OneLine(ex.what(), 1000).c_str());
         return 1;
