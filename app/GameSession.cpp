@@ -2,6 +2,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/FieldTargets.h"
+#include "app/Recorder.h"
 #include "app/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -64,7 +65,9 @@ bool GameSession::Boot(const SessionOptions& options, std::string& error) {
 
 void GameSession::Step(float dt) {
     runTime_ += dt;
+    const int64_t frame = ink::Time::frameCount();
     engine_->RunFrame(dt);
+    if (options_.recorder) options_.recorder->AfterFrame(frame);
     // Every N frames: after frames N-1, 2N-1, ... (the frame count has moved on).
     if (options_.snapshotEvery > 0 && trace_.active() && ink::Time::frameCount() % options_.snapshotEvery == 0)
         WriteSnapshot();

@@ -17,6 +17,7 @@
 namespace inkapp {
 
 class AutoPlayer;
+class Recorder;
 
 struct SessionOptions {
     std::filesystem::path assets = "assets";
@@ -29,6 +30,7 @@ struct SessionOptions {
     bool headless = true;
     std::string firstScene = "Main";
     AutoPlayer* player = nullptr;  // the built-in player, when it plays (not owned)
+    Recorder* recorder = nullptr;  // --record (not owned)
 };
 
 class GameSession {

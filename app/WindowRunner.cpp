@@ -98,6 +98,9 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
             // A long stall (a dragged window, a debugger) must not fast-forward the game.
             if (dt > 0.1f) dt = 0.1f;
             if (f == 0) dt = GameSession::kHeadlessFrameTime;
+            // A recorded run steps the game as a headless run does, one 1/60 s a
+            // frame, so that its recording replays headless to the same end.
+            if (options.recorder) dt = GameSession::kHeadlessFrameTime;
             session.Step(dt);
             if (!shotTaken && ((w.atFrame >= 0 && f >= w.atFrame) || (w.atTime >= 0 && session.runTime() >= w.atTime))) {
                 shotTaken = true;

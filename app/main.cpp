@@ -15,6 +15,8 @@
 
 #include "app/AutoPlayer.h"
 #include "app/GameSession.h"
+#include "app/Recorder.h"
+#include "app/SoakStats.h"
 #include "app/OneLine.h"
 #include "app/RequiredAssets.h"
 #include "app/StoreTool.h"
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", autoplay, "Let the built-in player play (see --levels)");
     cli.add_option("--levels", levelsText, "Levels the built-in player plays, then the run ends (default 1)");
     cli.add_option("--report", reportFile, "With --autoplay: write a JSON report of every level to FILE");
+    std::string recordFile, statsText;
+    cli.add_option("--record", recordFile, "Write the run's pointer input to FILE as an input script");
+    cli.add_option("--stats-every", statsText,
+                   "With --autoplay: print resident memory and pool sizes after every N levels");
 
     try {
         cli.parse(argc, argv);
@@ -148,6 +154,13 @@ int main(int argc, char** argv) {
             return badNumber("--levels", levelsText, "a level count 1 to 1000000");
         levels = static_cast<int>(n);
     }
+    int statsEvery = 0;
+    if (!statsText.empty()) {
+        if (!ParseCount(statsText, 1000000, n) || n == 0)
+            return badNumber("--stats-every", statsText, "a level count 1 to 1000000");
+        statsEvery = static_cast<int>(n);
+    }
+    if (!autoplay && !statsText.empty()) return Refuse("--stats-every needs --autoplay");
     if (!autoplay && (!levelsText.empty() || !reportFile.empty()))
         return Refuse(std::string(levelsText.empty() ? "--report" : "--levels") + " needs --autoplay");
     if (!screenshot.empty() && headless) return Refuse("--screenshot needs a window; drop --headless");
@@ -177,6 +190,12 @@ int main(int argc, char** argv) {
             player = std::make_unique<inkapp::AutoPlayer>(levels);
             options.player = player.get();
         }
+        inkapp::Recorder recorder;
+        if (!recordFile.empty()) {
+            std::string error;
+            if (!recorder.Open(recordFile, error)) return Refuse(error);
+            options.recorder = &recorder;
+        }
         // The report is written once the run ends; a file that cannot be had is
         // refused before the run starts.
         std::ofstream report;
@@ -185,6 +204,7 @@ int main(int argc, char** argv) {
             if (!report) return Refuse("cannot write the report file " + reportFile);
         }
         auto finishReport = [&]() -> int {
+            if (std::string error; !recorder.Close(error)) return Refuse(error);
             if (!player) return 0;
             std::fputs(inkapp::ReportTable(player->records()).c_str(), stdout);
             if (!reportFile.empty()) {
@@ -208,8 +228,15 @@ int main(int argc, char** argv) {
             // time, or when the built-in player has played its levels (ten minutes
             // of game time a level at most). A trace that cannot be written ends the run.
             int64_t limit = frames >= 0 ? frames : player ? int64_t{36000} * levels : 3600;
-            for (int64_t f = 0; f < limit && !session.trace().failed() && !(player && player->done()); ++f)
+            size_t statsAt = 0;
+            for (int64_t f = 0; f < limit && !session.trace().failed() && !(player && player->done()); ++f) {
                 session.Step(inkapp::GameSession::kHeadlessFrameTime);
+                if (statsEvery > 0 && player->records().size() >= statsAt + static_cast<size_t>(statsEvery)) {
+                    statsAt = player->records().size();
+                    std::fputs(inkapp::SoakStatsLine(statsAt).c_str(), stdout);
+                    std::fflush(stdout);
+                }
+            }
             session.Finish();
             if (!session.trace().Close()) return Refuse(session.trace().error());
             return finishReport();

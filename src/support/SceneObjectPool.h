@@ -46,6 +46,12 @@ public:
 
     // The objects made under `key` (live ones; empty for an unknown key).
     std::vector<ink::GameObject*> ObjectsOf(std::string_view key) const;
+    // How many objects each key has made (free ones included).
+    std::map<std::string, size_t> Sizes() const {
+        std::map<std::string, size_t> sizes;
+        for (const auto& [key, list] : cache) sizes[key] = list.size();
+        return sizes;
+    }
 
 private:
     std::map<std::string, std::vector<ink::Ref<ink::GameObject>>, std::less<>> cache;

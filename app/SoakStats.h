@@ -1,0 +1,14 @@
+#pragma once
+// One line of figures for long runs: levels played, resident memory, and the
+// object pool's size per key.
+#include <cstddef>
+#include <string>
+
+namespace inkapp {
+
+// "levels 10: rss 123.4 MB, pool Coin 12, EnemyItem 70, ...\n"
+std::string SoakStatsLine(size_t levels);
+// Resident memory of this process in bytes (0 when it cannot be read).
+size_t ResidentBytes();
+
+}  // namespace inkapp
