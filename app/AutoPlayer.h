@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/time/Time.h"
 #include "src/framework/SendType.h"
 
 namespace inkapp {
@@ -42,6 +43,9 @@ public:
     // Every message posted on the bus (for the record's counters).
     void OnMessage(SendType type);
     bool done() const { return static_cast<int>(records_.size()) >= levels_; }
+    // A level that has gone on for ten minutes of game time without a result.
+    bool stuck() const { return inLevel_ && ink::Time::time() - levelStart_ > 600.0; }
+    int levelCounter() const { return current_.levelCounter; }
     const std::vector<LevelRecord>& records() const { return records_; }
 
 private:

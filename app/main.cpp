@@ -227,9 +227,17 @@ int main(int argc, char** argv) {
             // Headless runs without a frame limit stop after one minute of game
             // time, or when the built-in player has played its levels (ten minutes
             // of game time a level at most). A trace that cannot be written ends the run.
-            int64_t limit = frames >= 0 ? frames : player ? int64_t{36000} * levels : 3600;
+            int64_t limit = frames >= 0 ? frames : player ? std::numeric_limits<int64_t>::max() : 3600;
             size_t statsAt = 0;
             for (int64_t f = 0; f < limit && !session.trace().failed() && !(player && player->done()); ++f) {
+                if (player && player->stuck()) {
+                    session.Finish();
+                    session.trace().Close();
+                    finishReport();
+                    std::fprintf(stderr, "inklegion: error: level %d did not end in ten minutes of game time\n",
+                                 player->levelCounter());
+                    return 1;
+                }
                 session.Step(inkapp::GameSession::kHeadlessFrameTime);
                 if (statsEvery > 0 && player->records().size() >= statsAt + static_cast<size_t>(statsEvery)) {
                     statsAt = player->records().size();
