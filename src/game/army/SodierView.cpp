@@ -45,6 +45,10 @@ constexpr float kFlingForce = 5000.0f;    // the killing blow's push on the neck
 constexpr float kRobSpeed = 5.0f;         // the robbing run, on the navigation mesh
 constexpr float kRobDoorstep = 1.6f;      // the run ends this far in front of the house
 constexpr float kRobReach = 0.5f;         // close enough to the doorstep to rob
+// A run that has not reached its doorstep by then (a partial path that ends short
+// of a door off the mesh, a soldier wedged in the crowd) robs where it stands, so
+// the level always ends. The longest run on the layouts takes about 5 s.
+constexpr float kRobGiveUp = 12.0f;
 constexpr float kGiftAhead = 2.7f;        // the robbing effect plays this far in front of the house
 constexpr float kThrowEndReach = 0.05f;   // a throw ends this close to its end point
 constexpr float kWallDrop = 0.3f;         // a wall stop off the throw's height by more is removed
@@ -576,6 +580,7 @@ void SodierView::SetRob() {
     ink::GameObject* house = nullptr;
     if (!houses.empty()) house = houses[static_cast<size_t>(ink::Random::Range(0, static_cast<int>(houses.size())))].get();
     targetGO_ = house;
+    robTime_ = 0;
     ink::GameObject* go = ItemGO();
     if (!go || !house) return;
     if (auto* agent = go->GetComponent<ink::NavMeshAgent>()) {
@@ -594,7 +599,9 @@ void SodierView::RobCheck() {
         return;
     }
     const ink::Vec3 doorstep = RobPoint();
-    if (ink::math::Distance(Position(), doorstep) >= kRobReach || state_ != SoldierState::Rob) return;
+    robTime_ += ink::Time::deltaTime();
+    const bool arrived = ink::math::Distance(Position(), doorstep) < kRobReach || robTime_ >= kRobGiveUp;
+    if (!arrived || state_ != SoldierState::Rob) return;
     const ink::Transform& htf = house->transform();
     PlayFxProxy::Instance().PlayFx("Fx_GiftBox", htf.position() + htf.forward() * kGiftAhead + ink::Vec3{0, 0.3f, 0},
                                    kGiftFxTime);

@@ -121,6 +121,7 @@ private:
     bool cleared_ = false;
     int curPhase_ = 0;
     float flyRate_ = 0;
+    float robTime_ = 0;  // seconds of the current robbing run
     std::array<ink::Vec3, 4> flyParameters_{};
     ink::Tween scaleTween_;
 };
