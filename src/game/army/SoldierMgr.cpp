@@ -195,7 +195,11 @@ ink::Routine SoldierMgr::CreateBatch() {
         ++*c;
     }
     soldierCreatePosList.clear();
-    Send::SendMsg(SendType::ClearLine);
+    // A batch drawn before the final stretch that ends inside it leaves the line
+    // alone: the stretch has erased it already, and the erase's ClearPoint would
+    // take away the final start points, leaving nothing to draw the last army from.
+    const bool stretchedMeanwhile = !isFinal && DrawRangeContrl::Instance().IsFinal;
+    if (!stretchedMeanwhile) Send::SendMsg(SendType::ClearLine);
     if (isFinal) {
         finalBatchDone = true;
         Send::SendMsg(SendType::CreateFinalSoldierOver);
