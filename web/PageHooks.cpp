@@ -22,15 +22,15 @@ extern "C" {
 // "Win_" + WindowName) in drawing-buffer pixels, origin top-left, as "[x,y]"; or
 // {"error": "..."} when there is no such live object.
 EMSCRIPTEN_KEEPALIVE const char* ink_web_button_center(const char* windowAndPath) {
-    std::string spec = windowAndPath ? windowAndPath : "";
-    size_t slash = spec.find('/');
+    std::string path = windowAndPath ? windowAndPath : "";
+    size_t slash = path.find('/');
     ink::World* world = ink::World::CurrentOrNull();
     ink::GameObject* window =
-        slash == std::string::npos || !world ? nullptr : world->FindObjectByName("Win_" + spec.substr(0, slash));
-    ink::Transform* t = window ? window->transform().Find(spec.substr(slash + 1)) : nullptr;
+        slash == std::string::npos || !world ? nullptr : world->FindObjectByName("Win_" + path.substr(0, slash));
+    ink::Transform* t = window ? window->transform().Find(path.substr(slash + 1)) : nullptr;
     ink::RectTransform* rect = t ? t->gameObject().GetComponent<ink::RectTransform>() : nullptr;
     if (!rect || !t->gameObject().activeInHierarchy()) {
-        g_answer = "{\"error\":\"no live UI object \\\"" + spec + "\\\"\"}";
+        g_answer = "{\"error\":\"no live UI object \\\"" + path + "\\\"\"}";
         return g_answer.c_str();
     }
     ink::Vec2 sum(0, 0);

@@ -94,15 +94,15 @@ const inState = (state) => {
 
 // The start button's centre in page coordinates (CSS pixels).
 async function startButton(page) {
-  const spec = "MainWindow/Root/btnStart";
-  const at = await waitFor(page, `the start button ${spec} on screen`, (s) => {
+  const button = "MainWindow/Root/btnStart";
+  const at = await waitFor(page, `the start button ${button} on screen`, (s) => {
     if (!window.Module || !window.Module.ccall) return null;
     const answer = JSON.parse(window.Module.ccall("ink_web_button_center", "string", ["string"], [s]));
     if (!Array.isArray(answer)) return null;
     const c = document.getElementById("canvas");
     const r = c.getBoundingClientRect();
     return { x: r.left + answer[0] * r.width / c.width, y: r.top + answer[1] * r.height / c.height };
-  }, spec, 20000);
+  }, button, 20000);
   return at;
 }
 
