@@ -6,6 +6,7 @@
 
 #include "app/FieldTargets.h"
 #include "app/Platform.h"
+#include "app/Polyline.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -136,19 +137,6 @@ std::vector<Vec3> PlanStroke(const Field& f) {
     return path;
 }
 
-// The point at `fraction` (0..1) of the polyline's length.
-Vec3 Along(const std::vector<Vec3>& path, float fraction) {
-    float total = 0;
-    for (size_t i = 1; i < path.size(); ++i) total += ink::math::Distance(path[i - 1], path[i]);
-    float left = total * fraction;
-    for (size_t i = 1; i < path.size(); ++i) {
-        float len = ink::math::Distance(path[i - 1], path[i]);
-        if (left <= len && len > 0) return path[i - 1] + (path[i] - path[i - 1]) * (left / len);
-        left -= len;
-    }
-    return path.back();
-}
-
 }  // namespace
 
 void AutoPlayer::OnMessage(SendType type) {
@@ -240,7 +228,7 @@ void AutoPlayer::BeforeFrame(int64_t frame) {
     if (touch_ == Touch::Stroking) {
         int64_t k = frame - strokeStart_;
         bool last = k >= strokeFrames_;
-        Vec3 world = last ? stroke_.back() : Along(stroke_, static_cast<float>(k) / static_cast<float>(strokeFrames_));
+        Vec3 world = last ? stroke_.back() : PointAlong(stroke_, static_cast<float>(k) / static_cast<float>(strokeFrames_));
         ink::Vec2 p;
         std::string error;
         if (!Platform::WorldToScreen(world, p, error)) {

@@ -12,6 +12,7 @@
 #include "app/FieldTargets.h"
 #include "app/OneLine.h"
 #include "app/Platform.h"
+#include "app/Polyline.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
@@ -235,19 +236,6 @@ bool Resolve(const InputStep::Point& p, ink::Vec3& world, std::string& error) {
     return FieldTargetPosition(p.at, world, error);
 }
 
-// The point at `fraction` (0..1) of the polyline's length.
-ink::Vec3 Along(const std::vector<ink::Vec3>& path, float fraction) {
-    float total = 0;
-    for (size_t i = 1; i < path.size(); ++i) total += ink::math::Distance(path[i - 1], path[i]);
-    float left = total * fraction;
-    for (size_t i = 1; i < path.size(); ++i) {
-        float len = ink::math::Distance(path[i - 1], path[i]);
-        if (left <= len && len > 0) return path[i - 1] + (path[i] - path[i - 1]) * (left / len);
-        left -= len;
-    }
-    return path.back();
-}
-
 }  // namespace
 
 void InputScript::AdvanceStrokes(int64_t frameIndex) {
@@ -261,7 +249,7 @@ void InputScript::AdvanceStrokes(int64_t frameIndex) {
             continue;
         }
         const bool last = k >= s.frames;
-        ink::Vec3 world = last ? a.path.back() : Along(a.path, static_cast<float>(k) / static_cast<float>(s.frames));
+        ink::Vec3 world = last ? a.path.back() : PointAlong(a.path, static_cast<float>(k) / static_cast<float>(s.frames));
         ink::Vec2 p;
         std::string error;
         bool projected = Platform::WorldToScreen(world, p, error);
