@@ -39,13 +39,13 @@ void AddBox(NavGeometry& g, const Vec3& c, const Quat& q, const Vec3& h) {
     }
 }
 
-void Collect(const Transform& t, NavGeometry& g, int layerMask, std::vector<Collider*>& scratch) {
+void Collect(const Transform& t, NavGeometry& g, int layerMask, std::vector<const Collider*>& scratch) {
     const GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
     if (layerMask & (1 << go.layer())) {
         scratch.clear();
         go.GetComponents<Collider>(scratch);
-        for (Collider* c : scratch) {
+        for (const Collider* c : scratch) {
             if (!c->enabled() || c->isTrigger() || c->attachedRigidbody()) continue;
             const ColliderShape s = c->shape();
             if (s.kind == ColliderShape::Kind::Box) {
@@ -56,7 +56,7 @@ void Collect(const Transform& t, NavGeometry& g, int layerMask, std::vector<Coll
             }
         }
     }
-    for (Transform* child : t.children()) Collect(*child, g, layerMask, scratch);
+    for (const Transform* child : t.children()) Collect(*child, g, layerMask, scratch);
 }
 
 // FNV-1a over the geometry's and the settings' bytes: tells meshes apart
@@ -91,7 +91,7 @@ NavigationSystem* NavigationSystem::Current() {
 bool NavigationSystem::Build(const std::vector<GameObject*>* roots, const NavMeshBuildSettings& settings) {
     const auto start = std::chrono::steady_clock::now();
     NavGeometry geometry;
-    std::vector<Collider*> scratch;
+    std::vector<const Collider*> scratch;
     if (roots) {
         for (GameObject* r : *roots)
             if (r) Collect(r->transform(), geometry, settings.layerMask, scratch);

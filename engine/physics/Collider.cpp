@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
@@ -28,12 +29,15 @@ void Collider::ShapeChanged() {
     if (world_) world_->impl_->MarkCollider(proxy_);
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+const Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent()) {
         auto* rb = t->gameObject().GetComponent<Rigidbody>();
         if (rb && rb->enabled()) return rb;
     }
     return nullptr;
+}
+Rigidbody* Collider::attachedRigidbody() {
+    return const_cast<Rigidbody*>(std::as_const(*this).attachedRigidbody());
 }
 
 Bounds Collider::bounds() const {

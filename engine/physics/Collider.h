@@ -42,7 +42,8 @@ public:
     // World-space axis-aligned box around the shape (scale and rotation applied).
     Bounds bounds() const;
     // The body this collider belongs to (see above), or nullptr for a static one.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* attachedRigidbody();
+    const Rigidbody* attachedRigidbody() const;
 
     // The shape before scale; each subclass fills in its own dimensions.
     virtual ColliderShape shape() const = 0;

@@ -23,8 +23,8 @@ JointMotion ReadMotion(const nlohmann::json& j, const char* key, JointMotion cur
                      it->dump());
 }
 
-Rigidbody* NearestBodyAbove(const Transform& t) {
-    for (const Transform* p = t.parent(); p; p = p->parent())
+Rigidbody* NearestBodyAbove(Transform& t) {
+    for (Transform* p = t.parent(); p; p = p->parent())
         if (auto* rb = p->gameObject().GetComponent<Rigidbody>()) return rb;
     return nullptr;
 }
@@ -102,7 +102,7 @@ void ConfigurableJoint::Awake() {
     if (connectedPath_.empty()) {
         rb = NearestBodyAbove(transform());
     } else {
-        for (const Transform* p = transform().parent(); p && !rb; p = p->parent())
+        for (Transform* p = transform().parent(); p && !rb; p = p->parent())
             if (Transform* t = p->Find(connectedPath_)) rb = t->gameObject().GetComponent<Rigidbody>();
         if (!rb)
             Log::Error("ConfigurableJoint on \"" + gameObject().name() + "\": no Rigidbody at connectedBody \"" +

@@ -9,12 +9,12 @@ namespace ink {
 namespace {
 
 // Direct children first, then each child's subtree in child order.
-Transform* FindBelow(Transform& root, std::string_view name, int depth = 0) {
+const Transform* FindBelow(const Transform& root, std::string_view name, int depth = 0) {
     if (depth > 256) return nullptr;
-    for (Transform* c : root.children())
+    for (const Transform* c : root.children())
         if (c->gameObject().name() == name) return c;
-    for (Transform* c : root.children())
-        if (Transform* t = FindBelow(*c, name, depth + 1)) return t;
+    for (const Transform* c : root.children())
+        if (const Transform* t = FindBelow(*c, name, depth + 1)) return t;
     return nullptr;
 }
 
@@ -71,28 +71,28 @@ void SkinnedMeshRenderer::ClearParts() {
     reported_.clear();
 }
 
-Transform* SkinnedMeshRenderer::SearchRoot() const {
-    Transform* root = transform().parent() ? transform().parent() : &transform();
+const Transform* SkinnedMeshRenderer::SearchRoot() const {
+    const Transform* root = transform().parent() ? transform().parent() : &transform();
     if (!rootBone.empty()) {
-        Transform* r = root->Find(rootBone);
+        const Transform* r = root->Find(rootBone);
         if (!r) r = FindBelow(*root, rootBone);
         return r;
     }
     return root;
 }
 
-Transform* SkinnedMeshRenderer::BoneOf(size_t i) const {
+const Transform* SkinnedMeshRenderer::BoneOf(size_t i) const {
     if (i >= parts_.size()) return nullptr;
-    if (GameObject* g = bones_[i].get()) return &g->transform();
+    if (const GameObject* g = bones_[i].get()) return &g->transform();
     const std::string& name = parts_[i].bone;
-    Transform* found = nullptr;
+    const Transform* found = nullptr;
     if (name.empty()) {
         found = &transform();
-    } else if (Transform* root = SearchRoot()) {
+    } else if (const Transform* root = SearchRoot()) {
         found = root->gameObject().name() == name ? root : FindBelow(*root, name);
     }
     if (found) {
-        bones_[i] = Ref<GameObject>(&found->gameObject());
+        bones_[i] = Ref<const GameObject>(&found->gameObject());
     } else if (!reported_[i]) {
         reported_[i] = true;
         Log::Error("SkinnedMeshRenderer on \"" + gameObject().name() + "\": no bone \"" + name +
@@ -110,7 +110,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
     bool any = false;
     Bounds all(transform().position(), Vec3(0));
     for (size_t i = 0; i < parts_.size(); ++i) {
-        Transform* bone = BoneOf(i);
+        const Transform* bone = BoneOf(i);
         if (!bone || !parts_[i].mesh) continue;
         Bounds b = parts_[i].mesh->bounds.Transformed(PartMatrix(i, *bone));
         if (any) all.Encapsulate(b);
@@ -130,7 +130,7 @@ void SkinnedMeshRenderer::Gather(GatherContext& ctx) const {
     bool any = false;
     Bounds all;
     for (size_t i = 0; i < parts_.size(); ++i) {
-        Transform* bone = BoneOf(i);
+        const Transform* bone = BoneOf(i);
         if (!bone || !parts_[i].mesh) {
             models[i][3][3] = 0;  // marks a skipped part
             continue;

@@ -52,18 +52,18 @@ public:
     void ClearParts();
 
     // The transform a part hangs on, or nullptr when its bone cannot be found.
-    Transform* BoneOf(size_t part) const;
+    const Transform* BoneOf(size_t part) const;
 
     Bounds bounds() const override;
     void Gather(GatherContext& ctx) const override;
 
 private:
-    Transform* SearchRoot() const;
+    const Transform* SearchRoot() const;
     Mat4 PartMatrix(size_t i, const Transform& bone) const;
 
     std::vector<Part> parts_;
     std::vector<Mat4> partLocal_;  // position * rotation * scale of each part
-    mutable std::vector<Ref<GameObject>> bones_;
+    mutable std::vector<Ref<const GameObject>> bones_;
     mutable std::vector<bool> reported_;
 };
 

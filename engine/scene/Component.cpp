@@ -5,7 +5,8 @@
 
 namespace ink {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() { return owner_->transform(); }
+const Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
 

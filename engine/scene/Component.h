@@ -22,8 +22,11 @@ public:
     Component() = default;
     ~Component() override = default;
 
-    GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    // A const component gives read-only access to its object and transform.
+    GameObject& gameObject() { return *owner_; }
+    const GameObject& gameObject() const { return *owner_; }
+    Transform& transform();
+    const Transform& transform() const;
     const std::string& name() const;
     bool CompareTag(std::string_view tag) const;
 

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ConstPtrView.h"
 #include "engine/scene/Transform.h"
 
 namespace ink {
@@ -38,9 +40,11 @@ public:
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
     void SetDontDestroyOnLoad(bool keep) { dontDestroyOnLoad_ = keep; }
 
+    // A const object gives read-only access to its transform, world and components.
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    World& world() const { return world_; }
+    World& world() { return world_; }
+    const World& world() const { return world_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -51,32 +55,48 @@ public:
     }
     // The first component that is a T (or derives from T), or nullptr.
     template <class T>
-    T* GetComponent() const {
+    const T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+            if (auto* t = dynamic_cast<const T*>(c.get()); t && !c->destroyPending()) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponents(std::vector<T*>& out) const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+    T* GetComponent() {
+        return const_cast<T*>(std::as_const(*this).template GetComponent<T>());
+    }
+    template <class T>
+    void GetComponents(std::vector<const T*>& out) const {
+        CollectComponents(*this, out);
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) {
+        CollectComponents(*this, out);
     }
     // Depth-first over this object and its descendants, in child order.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    const T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
-        for (Transform* c : transform_.children())
-            if (T* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        if (const T* t = GetComponent<T>()) return t;
+        for (const Transform* c : transform_.children())
+            if (const T* t = c->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        GetComponents<T>(out);
-        for (Transform* c : transform_.children()) c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    T* GetComponentInChildren(bool includeInactive = false) {
+        return const_cast<T*>(std::as_const(*this).template GetComponentInChildren<T>(includeInactive));
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    void GetComponentsInChildren(std::vector<const T*>& out, bool includeInactive = false) const {
+        CollectComponentsInChildren(*this, out, includeInactive);
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        CollectComponentsInChildren(*this, out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() { return components_; }
+    ConstPtrView<Component, std::unique_ptr<Component>> components() const {
+        return ConstPtrView<Component, std::unique_ptr<Component>>(components_);
+    }
 
     // Adds a component made elsewhere (the template registry uses this).
     // Without `wantsTriggerStay` the component is taken to handle stays.
@@ -91,6 +111,19 @@ private:
     void OnHierarchyActiveMaybeChanged(bool wasActive);
     void PropagateActivation(bool nowActive);
     void WakeComponent(Component& c);
+    // The lookups' one body for both constnesses: Self is GameObject or const
+    // GameObject, and T carries the same constness.
+    template <class Self, class T>
+    static void CollectComponents(Self& self, std::vector<T*>& out) {
+        for (const auto& c : self.components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+    }
+    template <class Self, class T>
+    static void CollectComponentsInChildren(Self& self, std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !self.activeInHierarchy()) return;
+        CollectComponents(self, out);
+        for (auto* c : self.transform_.children()) CollectComponentsInChildren(c->gameObject(), out, includeInactive);
+    }
 
     World& world_;
     std::string name_;

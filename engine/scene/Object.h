@@ -4,6 +4,7 @@
 // reads as none; it never dangles. Slot 0 is never used, so a zero handle is none.
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <typeinfo>
 
 namespace ink {
@@ -52,12 +53,17 @@ namespace detail {
 // A typed handle. `get()` returns the object, or nullptr once it is destroyed:
 // the checked way to use a handle that may be dead. `->` and `*` are for
 // handles known to be alive, and stop the run on one that is not.
+// `Ref<const T>` is the read-only handle: made from a const object (or from a
+// `Ref<T>`), it only ever gives back a const one.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const T* object) : id_(object ? object->id() : ObjectId{}) {}
+    Ref(T* object) : id_(object ? object->id() : ObjectId{}) {}
+    template <class U>
+        requires(std::is_same_v<const U, T> && !std::is_const_v<U>)
+    Ref(const Ref<U>& other) : id_(other.id()) {}
     T* get() const { return static_cast<T*>(Object::Resolve(id_)); }
     T* operator->() const { return Checked(); }
     T& operator*() const { return *Checked(); }

@@ -116,9 +116,12 @@ Mat4 Transform::localToWorldMatrix() const {
     return worldMatrix_;
 }
 
-Transform* Transform::GetChild(int index) const {
+const Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return children_[static_cast<size_t>(index)];
+}
+Transform* Transform::GetChild(int index) {
+    return const_cast<Transform*>(static_cast<const Transform&>(*this).GetChild(index));
 }
 
 void Transform::DetachFromParent() {
@@ -174,7 +177,7 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
-Transform* Transform::Find(std::string_view path) const {
+const Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
     while (!path.empty() && cur) {
         size_t slash = path.find('/');
@@ -190,7 +193,10 @@ Transform* Transform::Find(std::string_view path) const {
         if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
     }
-    return cur == this ? nullptr : const_cast<Transform*>(cur);
+    return cur == this ? nullptr : cur;
+}
+Transform* Transform::Find(std::string_view path) {
+    return const_cast<Transform*>(static_cast<const Transform&>(*this).Find(path));
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -199,10 +205,11 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-Transform& Transform::root() {
-    Transform* t = this;
+const Transform& Transform::root() const {
+    const Transform* t = this;
     while (t->parent_) t = t->parent_;
     return *t;
 }
+Transform& Transform::root() { return const_cast<Transform&>(static_cast<const Transform&>(*this).root()); }
 
 }  // namespace ink

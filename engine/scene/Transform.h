@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/ConstPtrView.h"
 
 namespace ink {
 
@@ -18,7 +19,9 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject& gameObject() const { return owner_; }
+    // A const transform gives read-only access to its object, parent and children.
+    GameObject& gameObject() { return owner_; }
+    const GameObject& gameObject() const { return owner_; }
 
     // Local values.
     const Vec3& localPosition() const { return localPosition_; }
@@ -55,21 +58,26 @@ public:
     Mat4 localToWorldMatrix() const;
 
     // Hierarchy.
-    Transform* parent() const { return parent_; }
+    Transform* parent() { return parent_; }
+    const Transform* parent() const { return parent_; }
     // With worldPositionStays the world placement is kept (local values are
     // recomputed); otherwise the local values are kept. nullptr moves to the root.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    Transform* GetChild(int index);
+    const Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() { return children_; }
+    ConstPtrView<Transform> children() const { return ConstPtrView<Transform>(children_); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     // A direct child by name, or a descendant by a "a/b/c" path of names.
-    Transform* Find(std::string_view nameOrPath) const;
+    Transform* Find(std::string_view nameOrPath);
+    const Transform* Find(std::string_view nameOrPath) const;
     bool IsChildOf(const Transform& other) const;
     Transform& root();
+    const Transform& root() const;
 
     uint64_t version() const { return version_; }
 

@@ -49,7 +49,7 @@ GameObject* World::CreateObject(std::string name) {
     return raw;
 }
 
-GameObject* World::FindObjectByName(std::string_view name) const {
+const GameObject* World::FindObjectByName(std::string_view name) const {
     for (const auto& o : objects_)
         if (o && !o->destroyPending() && o->activeInHierarchy() && o->name() == name) return o.get();
     return nullptr;

@@ -16,6 +16,7 @@
 // earliest match however many other objects were destroyed.
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -36,15 +37,24 @@ public:
     GameObject* CreateObject(std::string name);
 
     // First component of type T on an active object, enabled or not, in object order.
+    // A const world gives read-only access to its objects.
     template <class T>
-    T* FindObjectOfType() const {
+    const T* FindObjectOfType() const {
         for (const auto& o : objects_)
             if (o && !o->destroyPending() && o->activeInHierarchy())
-                if (T* t = o->template GetComponent<T>()) return t;
+                if (const T* t = std::as_const(*o).template GetComponent<T>()) return t;
         return nullptr;
     }
-    GameObject* FindObjectByName(std::string_view name) const;
-    const std::vector<Transform*>& roots() const { return roots_; }
+    template <class T>
+    T* FindObjectOfType() {
+        return const_cast<T*>(std::as_const(*this).template FindObjectOfType<T>());
+    }
+    const GameObject* FindObjectByName(std::string_view name) const;
+    GameObject* FindObjectByName(std::string_view name) {
+        return const_cast<GameObject*>(std::as_const(*this).FindObjectByName(name));
+    }
+    const std::vector<Transform*>& roots() { return roots_; }
+    ConstPtrView<Transform> roots() const { return ConstPtrView<Transform>(roots_); }
     size_t objectCount() const { return objects_.size() - holes_; }
     // Whether a destroy (callbacks included) is running now.
     bool destroying() const { return destroyDepth_ > 0; }

@@ -64,8 +64,8 @@ bool Canvas::isRootCanvas() const {
 float Canvas::scaleFactor() const {
     const Canvas* root = this;
     if (!isRootCanvas())
-        if (RectTransform* rt = gameObject().GetComponent<RectTransform>())
-            if (Canvas* c = rt->rootCanvas()) root = c;
+        if (const RectTransform* rt = gameObject().GetComponent<RectTransform>())
+            if (const Canvas* c = rt->rootCanvas()) root = c;
     Vec2 reference = CanvasScaler::kDefaultReference;
     float match = 0.0f;
     auto mode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
@@ -78,7 +78,8 @@ float Canvas::scaleFactor() const {
                                      reference, match, mode);
 }
 
-RectTransform* Canvas::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Canvas::rectTransform() { return gameObject().GetComponent<RectTransform>(); }
+const RectTransform* Canvas::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
 
 void Canvas::PlaceOnScreen() {
     if (!isRootCanvas()) return;

@@ -39,7 +39,8 @@ public:
     // Screen pixels per canvas unit (see CanvasScaler); a text drawn crisp is
     // rasterised at fontSize * scaleFactor pixels.
     float scaleFactor() const;
-    RectTransform* rectTransform() const;
+    RectTransform* rectTransform();
+    const RectTransform* rectTransform() const;
 
     // Places a root canvas for the current screen size (the UI system does this
     // every frame before hit testing and drawing; call it after changing the screen

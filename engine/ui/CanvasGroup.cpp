@@ -16,12 +16,12 @@ void CanvasGroup::Deserialize(const nlohmann::json& j) {
 
 CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
     Effect e;
-    std::vector<CanvasGroup*> groups;
+    std::vector<const CanvasGroup*> groups;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         groups.clear();
         t->gameObject().GetComponents<CanvasGroup>(groups);
         bool stop = false;
-        for (CanvasGroup* g : groups) {
+        for (const CanvasGroup* g : groups) {
             if (!g->enabled()) continue;
             e.alpha *= g->alpha;
             e.interactable = e.interactable && g->interactable;

@@ -11,6 +11,7 @@ void Graphic::Deserialize(const nlohmann::json& j) {
     fields::Read(j, "raycastTarget", raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() { return gameObject().GetComponent<RectTransform>(); }
+const RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
 
 }  // namespace ink

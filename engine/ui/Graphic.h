@@ -24,7 +24,8 @@ public:
     bool raycastTarget = true;
 
     // The RectTransform on the same object (nullptr when the object has none).
-    RectTransform* rectTransform() const;
+    RectTransform* rectTransform();
+    const RectTransform* rectTransform() const;
 };
 
 }  // namespace ink

@@ -37,7 +37,7 @@ void Image::SetFillAmount(float amount) {
 }
 
 Rect Image::drawnRect() const {
-    RectTransform* rt = rectTransform();
+    const RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     if (type != Type::Filled) return r;
     float w = r.width * fillAmount_;

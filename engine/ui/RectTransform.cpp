@@ -21,14 +21,15 @@ void RectTransform::Deserialize(const nlohmann::json& j) {
     }
 }
 
-RectTransform* RectTransform::parentRect() const {
-    Transform* p = transform().parent();
+const RectTransform* RectTransform::parentRect() const {
+    const Transform* p = transform().parent();
     return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
 }
+RectTransform* RectTransform::parentRect() { return const_cast<RectTransform*>(std::as_const(*this).parentRect()); }
 
 Rect RectTransform::rect() const {
     Vec2 parentSize{0, 0};
-    if (RectTransform* p = parentRect()) parentSize = p->size();
+    if (const RectTransform* p = parentRect()) parentSize = p->size();
     Vec2 s = parentSize * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
@@ -40,7 +41,7 @@ void RectTransform::SetSize(Vec2 s) {
 }
 
 Vec2 RectTransform::AnchorReference() const {
-    RectTransform* p = parentRect();
+    const RectTransform* p = parentRect();
     if (!p) return {0, 0};
     Rect pr = p->rect();
     Vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
@@ -66,7 +67,7 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 
 void RectTransform::SyncWithParent() const {
     // A root canvas is placed by the UI system, not by anchors.
-    if (Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return;
+    if (const Canvas* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return;
     Vec3 lp = transform().localPosition();
     Vec2 local(lp);
     if (!hasAnchored_ || local != written_) {
@@ -79,7 +80,7 @@ void RectTransform::SyncWithParent() const {
     Vec2 want = AnchorReference() + anchored_;
     if (want != written_) {
         written_ = want;
-        transform().SetLocalPosition({want.x, want.y, lp.z});
+        placement().SetLocalPosition({want.x, want.y, lp.z});
     }
 }
 
@@ -110,11 +111,12 @@ Rect RectTransform::screenRect() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Canvas* RectTransform::rootCanvas() const {
-    Canvas* found = nullptr;
+const Canvas* RectTransform::rootCanvas() const {
+    const Canvas* found = nullptr;
     for (const Transform* t = &transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>()) found = c;
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) found = c;
     return found;
 }
+Canvas* RectTransform::rootCanvas() { return const_cast<Canvas*>(std::as_const(*this).rootCanvas()); }
 
 }  // namespace ink

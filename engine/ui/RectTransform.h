@@ -73,14 +73,19 @@ public:
     void Awake() override;
 
     // The nearest ancestor's RectTransform, or nullptr.
-    RectTransform* parentRect() const;
+    RectTransform* parentRect();
+    const RectTransform* parentRect() const;
     // The outermost Canvas above (or on) this element, or nullptr when the element
     // is not on a canvas.
-    Canvas* rootCanvas() const;
+    Canvas* rootCanvas();
+    const Canvas* rootCanvas() const;
 
 private:
     // The anchor reference point in the parent's local space.
     Vec2 AnchorReference() const;
+    // The placement is kept in line lazily: a const read (corners, screen rect)
+    // may first move the local position to where the anchors already put it.
+    Transform& placement() const { return const_cast<Transform&>(transform()); }
 
     mutable Vec2 anchored_{0, 0};
     mutable Vec2 written_{0, 0};  // the local x, y last written or adopted

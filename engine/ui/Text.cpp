@@ -75,7 +75,7 @@ void Text::SetFont(std::string resourcePath) {
 Vec2 Text::preferredSize() const { return TextRenderer::Measure(font_, fontSize_, text_, outline_); }
 
 Rect Text::textRect() const {
-    RectTransform* rt = rectTransform();
+    const RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     Vec2 s = preferredSize();
     int a = static_cast<int>(alignment);

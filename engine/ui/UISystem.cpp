@@ -30,11 +30,11 @@ struct WalkState {
 // Visits every enabled graphic of an active subtree in draw order (parents before
 // children, siblings in order), with the state the groups above give it.
 template <class Visit>
-void Walk(const Transform& t, WalkState state, Visit&& visit) {
-    const GameObject& go = t.gameObject();
+void Walk(Transform& t, WalkState state, Visit&& visit) {
+    GameObject& go = t.gameObject();
     if (!go.activeSelf() || go.destroyPending()) return;
     for (const auto& c : go.components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
         if (!g || !g->enabled() || g->destroyPending()) continue;
         if (g->ignoreParentGroups) {
             state.alpha = 1.0f;
@@ -43,7 +43,7 @@ void Walk(const Transform& t, WalkState state, Visit&& visit) {
         state.alpha *= g->alpha;
         state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
     }
-    if (Button* b = go.GetComponent<Button>(); b && b->enabled() && b->currentScale() != 1.0f) {
+    if (const Button* b = go.GetComponent<Button>(); b && b->enabled() && b->currentScale() != 1.0f) {
         Vec3 centre = t.position();
         if (state.scaled) centre = state.scaleCentre + (centre - state.scaleCentre) * state.scale;
         state.scaleCentre = centre;
@@ -52,7 +52,7 @@ void Walk(const Transform& t, WalkState state, Visit&& visit) {
     }
     for (const auto& c : go.components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroyPending()) visit(*g, state);
-    for (const Transform* child : t.children()) Walk(*child, state, visit);
+    for (Transform* child : t.children()) Walk(*child, state, visit);
 }
 
 void FillCorners(UIDrawItem& item, const Transform& t, const Rect& r, const WalkState& st) {

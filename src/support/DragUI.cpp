@@ -16,7 +16,7 @@ void DragUI::Awake() {
     }
 }
 
-ink::RectTransform* DragUI::CurrentParentRect() const {
+ink::RectTransform* DragUI::CurrentParentRect() {
     ink::Transform* p = transform().parent();
     return p ? p->gameObject().GetComponent<ink::RectTransform>() : nullptr;
 }

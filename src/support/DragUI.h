@@ -24,6 +24,6 @@ public:
     ink::Ref<ink::RectTransform> parentRTF;
 
 private:
-    ink::RectTransform* CurrentParentRect() const;
+    ink::RectTransform* CurrentParentRect();
     std::string parentName_;
 };

@@ -7,12 +7,15 @@
 #include "engine/ui/RectTransform.h"
 #include "src/ui/UIRootTwoD.h"
 
-ink::Transform* TransformHelper::FindChildByRecursion(const ink::Transform* parent, std::string_view childName) {
+const ink::Transform* TransformHelper::FindChildByRecursion(const ink::Transform* parent, std::string_view childName) {
     if (!parent) return nullptr;
-    if (ink::Transform* hit = parent->Find(childName)) return hit;
-    for (ink::Transform* child : parent->children())
-        if (ink::Transform* hit = FindChildByRecursion(child, childName)) return hit;
+    if (const ink::Transform* hit = parent->Find(childName)) return hit;
+    for (const ink::Transform* child : parent->children())
+        if (const ink::Transform* hit = FindChildByRecursion(child, childName)) return hit;
     return nullptr;
+}
+ink::Transform* TransformHelper::FindChildByRecursion(ink::Transform* parent, std::string_view childName) {
+    return const_cast<ink::Transform*>(FindChildByRecursion(static_cast<const ink::Transform*>(parent), childName));
 }
 
 void TransformHelper::LookAtTarget(const ink::Vec3& target, ink::Transform& transform, float rotationSpeed) {

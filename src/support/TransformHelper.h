@@ -10,7 +10,8 @@ public:
     // The by-name (or "a/b" path) look-up among `parent`'s direct children
     // first; failing that, each child in index order is searched by the same
     // rule, depth first, and the first hit wins. nullptr when none.
-    static ink::Transform* FindChildByRecursion(const ink::Transform* parent, std::string_view childName);
+    static ink::Transform* FindChildByRecursion(ink::Transform* parent, std::string_view childName);
+    static const ink::Transform* FindChildByRecursion(const ink::Transform* parent, std::string_view childName);
 
     // Turns `transform` toward `target` (world up) by the normalised linear
     // interpolation factor `rotationSpeed` (clamped to 0..1); called each frame it
@@ -31,7 +32,10 @@ public:
 // The same child search under its other name.
 class FindChild {
 public:
-    static ink::Transform* FindChildByRecursion(const ink::Transform* parent, std::string_view childName) {
+    static ink::Transform* FindChildByRecursion(ink::Transform* parent, std::string_view childName) {
+        return TransformHelper::FindChildByRecursion(parent, childName);
+    }
+    static const ink::Transform* FindChildByRecursion(const ink::Transform* parent, std::string_view childName) {
         return TransformHelper::FindChildByRecursion(parent, childName);
     }
 };

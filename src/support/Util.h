@@ -20,9 +20,15 @@ public:
     // The T on the child of `obj` found by name (or "a/b" path) among its direct
     // children; nullptr when there is no such child or it has no T.
     template <class T>
-    static T* GetChildControl(const ink::GameObject* obj, std::string_view target) {
+    static T* GetChildControl(ink::GameObject* obj, std::string_view target) {
         if (!obj) return nullptr;
         ink::Transform* child = obj->transform().Find(target);
+        return child ? child->gameObject().GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    static const T* GetChildControl(const ink::GameObject* obj, std::string_view target) {
+        if (!obj) return nullptr;
+        const ink::Transform* child = obj->transform().Find(target);
         return child ? child->gameObject().GetComponent<T>() : nullptr;
     }
 };

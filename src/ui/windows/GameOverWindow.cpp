@@ -26,7 +26,7 @@ bool Succeeded() {
 }
 
 template <class T>
-T* Control(const ink::GameObject* under, std::string_view path) {
+T* Control(ink::GameObject* under, std::string_view path) {
     T* c = Util::GetChildControl<T>(under, path);
     if (!c) ink::Log::Error("GameOverWindow: no control at " + std::string(path));
     return c;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
@@ -186,6 +188,64 @@ TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
     Frame();
     EXPECT_EQ(Recorder::log().back(), "late:Update");
     EXPECT_EQ(Recorder::log()[2], "late:Start");
+}
+
+// A const object hands back read-only access only; the mutable accessors stay.
+static_assert(std::is_same_v<decltype(std::declval<const Component&>().gameObject()), const GameObject&>);
+static_assert(std::is_same_v<decltype(std::declval<const Component&>().transform()), const Transform&>);
+static_assert(std::is_same_v<decltype(std::declval<Component&>().gameObject()), GameObject&>);
+static_assert(std::is_same_v<decltype(std::declval<Component&>().transform()), Transform&>);
+static_assert(std::is_same_v<decltype(std::declval<const GameObject&>().transform()), const Transform&>);
+static_assert(std::is_same_v<decltype(std::declval<const GameObject&>().world()), const World&>);
+static_assert(std::is_same_v<decltype(std::declval<const GameObject&>().GetComponent<Plain>()), const Plain*>);
+static_assert(std::is_same_v<decltype(std::declval<GameObject&>().GetComponent<Plain>()), Plain*>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const GameObject&>().GetComponentInChildren<Plain>()), const Plain*>);
+static_assert(std::is_same_v<decltype(std::declval<GameObject&>().GetComponentInChildren<Plain>()), Plain*>);
+static_assert(std::is_same_v<decltype(*std::declval<const GameObject&>().components().begin()), const Component*>);
+static_assert(std::is_same_v<decltype(std::declval<const Transform&>().gameObject()), const GameObject&>);
+static_assert(std::is_same_v<decltype(std::declval<const Transform&>().parent()), const Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<const Transform&>().GetChild(0)), const Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<const Transform&>().Find("a")), const Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<const Transform&>().root()), const Transform&>);
+static_assert(std::is_same_v<decltype(*std::declval<const Transform&>().children().begin()), const Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<Transform&>().parent()), Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<Transform&>().Find("a")), Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<const World&>().FindObjectOfType<Plain>()), const Plain*>);
+static_assert(std::is_same_v<decltype(std::declval<const World&>().FindObjectByName("a")), const GameObject*>);
+static_assert(std::is_same_v<decltype(*std::declval<const World&>().roots().begin()), const Transform*>);
+static_assert(std::is_same_v<decltype(std::declval<World&>().FindObjectOfType<Plain>()), Plain*>);
+// The read-only handle: made from a const object or a mutable handle, never the other way.
+static_assert(std::is_same_v<decltype(std::declval<const Ref<const GameObject>&>().get()), const GameObject*>);
+static_assert(std::is_constructible_v<Ref<const GameObject>, const GameObject*>);
+static_assert(std::is_convertible_v<Ref<GameObject>, Ref<const GameObject>>);
+static_assert(!std::is_constructible_v<Ref<GameObject>, const GameObject*>);
+static_assert(!std::is_constructible_v<Ref<GameObject>, Ref<const GameObject>>);
+
+TEST_F(SceneTest, ConstAccessFindsWhatMutableAccessFindsAndItsHandleReadsNoneOnceDestroyed) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    child->transform().SetParent(&root->transform());
+    auto* plain = child->AddComponent<Plain>();
+    const GameObject& view = *root;
+    const ConstPtrView<Transform> kids = view.transform().children();
+    EXPECT_EQ(view.GetComponentInChildren<Plain>(), plain);
+    EXPECT_EQ(view.transform().Find("child"), &child->transform());
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0]->parent(), &view.transform());
+    GameObject* late = GameObject::Create("late");
+    late->transform().SetParent(&root->transform());
+    EXPECT_EQ(kids.size(), 2u) << "the view sees the list in place";
+    EXPECT_EQ(*++kids.begin(), &late->transform());
+
+    Ref<GameObject> handle(child);
+    Ref<const GameObject> readOnly = handle;
+    EXPECT_TRUE(readOnly == handle.get());
+    EXPECT_EQ(readOnly->name(), "child");
+    Destroy(child);
+    Frame();
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(readOnly.get(), nullptr);
 }
 
 }  // namespace
