@@ -40,6 +40,7 @@
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                              \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                  \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                    \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                    \
@@ -57,6 +58,7 @@
     X(PFNGLGENTEXTURESPROC, GenTextures)                            \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                            \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                              \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                        \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                        \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                      \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                      \

@@ -79,6 +79,7 @@ GLDevice::~GLDevice() {
     if (flatIbo_) gl::DeleteBuffers(1, &flatIbo_);
     if (lit_.id) gl::DeleteProgram(lit_.id);
     if (flat_.id) gl::DeleteProgram(flat_.id);
+    if (skin_.id) gl::DeleteProgram(skin_.id);
 }
 
 bool GLDevice::BuildProgram(const char* name, Program& out) {
@@ -140,10 +141,11 @@ bool GLDevice::BuildProgram(const char* name, Program& out) {
 bool GLDevice::EnsureReady() {
     if (tried_) return ready_;
     tried_ = true;
-    if (!BuildProgram("Lit", lit_) || !BuildProgram("Flat", flat_)) {
+    if (!BuildProgram("Lit", lit_) || !BuildProgram("Flat", flat_) || !BuildProgram("Skinned", skin_)) {
         Log::Error("The renderer cannot draw without its shaders; frames will only be cleared");
         return false;
     }
+    skinned_.Init(skin_.id);
     gl::GenBuffers(1, &instanceVbo_);
     gl::GenVertexArrays(1, &flatVao_);
     gl::GenBuffers(1, &flatVbo_);
@@ -554,6 +556,9 @@ void GLDevice::RenderFrame(RenderSystem& system) {
     if (cam) {
         system.BuildQueue(*cam, queue_);
         Mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        // Figures first: the ground under them then fails the depth test.
+        skinned_.Upload(queue_);
+        skinned_.Draw(queue_, vp, *stats_);
         DrawBatches(queue_, vp, 0, 2);
         DrawBatches(queue_, vp, 3, 3);
         DrawLinesAndLabels(queue_, vp);

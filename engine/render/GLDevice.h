@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GLSkinnedDraw.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Object.h"
@@ -88,7 +89,8 @@ private:
     bool tried_ = false;
     bool ready_ = false;
     bool frameDrawn_ = false;
-    Program lit_, flat_;
+    Program lit_, flat_, skin_;
+    GLSkinnedDraw skinned_;
     unsigned instanceVbo_ = 0;
     unsigned flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
     unsigned white_ = 0;

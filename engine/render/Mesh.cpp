@@ -266,6 +266,32 @@ std::shared_ptr<const Mesh> Meshes::Get(std::string_view name) {
     return made;
 }
 
+std::shared_ptr<const Mesh> Meshes::Rounded(std::string_view name, int segments, int rings) {
+    if (segments < 3 || segments > 64 || rings < 2 || rings > 64) return nullptr;
+    Mesh (*build)(int, int) = nullptr;
+    if (name == "sphere") build = [](int s, int r) { return Sphere(s, r); };
+    else if (name == "capsule") build = [](int s, int r) { return Capsule(s, r); };
+    else if (name == "cylinder") build = [](int s, int) { return Cylinder(s); };
+    else return nullptr;
+    if (name == "cylinder") rings = 2;
+    std::string key = std::string(name) + " " + std::to_string(segments) + "x" + std::to_string(rings);
+    Cache& c = TheCache();
+    if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
+    // The built-in stand-ins (coarse, far) that have fewer segments than this one.
+    const int coarse[2][2] = {{6, 4}, {4, name == "sphere" ? 3 : 2}};
+    const float pixels[2] = {kLodPixels, kFarPixels};
+    std::shared_ptr<const Mesh> below;
+    float belowPixels = 0;
+    for (int i = 1; i >= 0; --i) {
+        if (coarse[i][0] >= segments) continue;
+        below = Finish(build(coarse[i][0], coarse[i][1]), key + (i ? " (far)" : " (coarse)"), below, belowPixels);
+        belowPixels = pixels[i];
+    }
+    auto made = Finish(build(segments, rings), key, below, belowPixels);
+    c.meshes.emplace(key, made);
+    return made;
+}
+
 void Meshes::ClearCache() {
     Cache& c = TheCache();
     c.meshes.clear();

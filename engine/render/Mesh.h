@@ -57,6 +57,11 @@ public:
     // cannot be read; later requests for it return nullptr without logging again.
     static std::shared_ptr<const Mesh> Get(std::string_view nameOrPath);
     static bool IsPrimitive(std::string_view name);
+    // A rounded primitive ("sphere", "capsule", "cylinder") with its own number of
+    // segments around and rings along (cylinders have none; 3..64 each), cached,
+    // with the coarser of the built-in stand-ins below it. nullptr for any other
+    // name or a count out of range.
+    static std::shared_ptr<const Mesh> Rounded(std::string_view name, int segments, int rings);
     static void ClearCache();
 
     // The primitive builders, for callers that want their own copy.

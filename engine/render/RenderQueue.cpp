@@ -15,6 +15,8 @@ void RenderQueue::Clear() {
     lines_.clear();
     lineIndex_.clear();
     texts_.clear();
+    skinned_.clear();
+    skinnedIndex_.clear();
     materials_.clear();
 }
 
@@ -87,9 +89,31 @@ LineBatch& RenderQueue::LineBatchFor(const Material* material) {
     return b;
 }
 
+SkinnedBatch* RenderQueue::SkinnedBatchFor(const std::shared_ptr<const SkinnedMesh>& mesh,
+                                           const std::vector<std::shared_ptr<Material>>& slotMaterials) {
+    auto it = skinnedIndex_.find(mesh.get());
+    if (it != skinnedIndex_.end()) return it->second == SIZE_MAX ? nullptr : &skinned_[it->second];
+    SkinnedBatch b;
+    b.mesh = mesh;
+    b.stride = 3 * mesh->boneCount + 2;
+    for (const auto& m : slotMaterials) {
+        const MaterialInfo& info = Resolve(m.get());
+        if (info.texture || info.blend != BlendMode::Opaque) {
+            skinnedIndex_.emplace(mesh.get(), SIZE_MAX);
+            return nullptr;
+        }
+        b.slotColors.emplace_back(info.color.r, info.color.g, info.color.b, info.color.a);
+        b.slotEmissions.emplace_back(info.emission.r, info.emission.g, info.emission.b, info.unlit ? 1.0f : 0.0f);
+    }
+    skinnedIndex_.emplace(mesh.get(), skinned_.size());
+    skinned_.push_back(std::move(b));
+    return &skinned_.back();
+}
+
 size_t RenderQueue::instanceCount() const {
     size_t n = 0;
     for (const Batch& b : batches_) n += b.instances.size();
+    for (const SkinnedBatch& b : skinned_) n += b.count();
     return n;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinnedMesh.h"
 #include "engine/resources/Resource.h"
 
 namespace ink {
@@ -109,6 +110,15 @@ public:
     std::vector<TextDraw>& texts() { return texts_; }
     LineBatch& LineBatchFor(const Material* material);
 
+    // The batch of skinned figures drawn with `mesh`, its part-material slots
+    // coloured by `slotMaterials`; nullptr when one of those needs what a merged
+    // draw cannot vary (a texture, blending): such figures draw part by part.
+    SkinnedBatch* SkinnedBatchFor(const std::shared_ptr<const SkinnedMesh>& mesh,
+                                  const std::vector<std::shared_ptr<Material>>& slotMaterials);
+    std::vector<SkinnedBatch>& skinned() { return skinned_; }
+    const std::vector<SkinnedBatch>& skinned() const { return skinned_; }
+
+    // Mesh batch instances plus skinned figures.
     size_t instanceCount() const;
 
     FrameLight light;
@@ -123,6 +133,8 @@ private:
     std::vector<LineBatch> lines_;
     std::unordered_map<const Material*, size_t> lineIndex_;
     std::vector<TextDraw> texts_;
+    std::vector<SkinnedBatch> skinned_;
+    std::unordered_map<const SkinnedMesh*, size_t> skinnedIndex_;  // SIZE_MAX: drawn part by part
     std::unordered_map<const Material*, MaterialInfo> materials_;
     MaterialInfo defaultMaterial_;
 };

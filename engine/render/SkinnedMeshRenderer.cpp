@@ -1,5 +1,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
 #include "engine/core/Log.h"
 #include "engine/resources/Fields.h"
 #include "engine/resources/Resources.h"
@@ -42,7 +46,22 @@ void SkinnedMeshRenderer::Deserialize(const nlohmann::json& j) {
         fields::Read(pj, "bone", p.bone);
         std::string mesh = "box";
         fields::Read(pj, "mesh", mesh);
-        p.mesh = Meshes::Get(mesh);
+        if (auto seg = pj.find("segments"); seg != pj.end()) {
+            std::vector<int> counts;
+            if (seg->is_array())
+                for (const auto& n : *seg)
+                    if (n.is_number_integer()) counts.push_back(n.get<int>());
+            if (counts.empty() || counts.size() > 2 || counts.size() != seg->size())
+                throw FieldError("field \"parts\": \"segments\" of bone \"" + p.bone +
+                                 "\" must be [around] or [around, along], got " + seg->dump());
+            p.mesh = Meshes::Rounded(mesh, counts[0], counts.size() > 1 ? counts[1] : 2);
+            if (!p.mesh)
+                throw FieldError("field \"parts\": mesh \"" + mesh + "\" of bone \"" + p.bone +
+                                 "\" cannot have segments " + seg->dump() +
+                                 " (sphere, capsule or cylinder; 3 to 64 around, 2 to 64 along)");
+        } else {
+            p.mesh = Meshes::Get(mesh);
+        }
         if (!p.mesh) throw FieldError("field \"parts\": cannot load mesh \"" + mesh + "\" of bone \"" + p.bone + "\"");
         fields::Read(pj, "position", p.position);
         fields::ReadEuler(pj, "rotation", p.rotation);
@@ -62,6 +81,7 @@ void SkinnedMeshRenderer::AddPart(Part part) {
     parts_.push_back(std::move(part));
     bones_.emplace_back();
     reported_.push_back(false);
+    merged_.reset();
 }
 
 void SkinnedMeshRenderer::ClearParts() {
@@ -69,6 +89,7 @@ void SkinnedMeshRenderer::ClearParts() {
     partLocal_.clear();
     bones_.clear();
     reported_.clear();
+    merged_.reset();
 }
 
 const Transform* SkinnedMeshRenderer::SearchRoot() const {
@@ -120,8 +141,110 @@ Bounds SkinnedMeshRenderer::bounds() const {
     return all;
 }
 
+struct SkinnedMeshRenderer::Merged {
+    std::shared_ptr<const SkinnedMesh> mesh;  // nullptr: the parts cannot be merged
+    std::vector<std::shared_ptr<Material>> slotMaterials;
+    std::vector<size_t> boneFirstPart;  // per palette bone: a part that hangs on it
+};
+
+const SkinnedMeshRenderer::Merged* SkinnedMeshRenderer::Merge() const {
+    if (merged_) return merged_.get();
+    if (parts_.empty()) return nullptr;
+    // Renderers with the same parts (every figure of a template) share one merge.
+    std::vector<std::string> boneNames;
+    auto made = std::make_shared<Merged>();
+    std::vector<SkinnedMesh::Source> sources(parts_.size());
+    std::string key;
+    auto append = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const Part& p = parts_[i];
+        SkinnedMesh::Source& s = sources[i];
+        auto bone = std::find(boneNames.begin(), boneNames.end(), p.bone);
+        s.bone = static_cast<int>(bone - boneNames.begin());
+        if (bone == boneNames.end()) {
+            boneNames.push_back(p.bone);
+            made->boneFirstPart.push_back(i);
+        }
+        if (p.material) {
+            auto m = std::find(made->slotMaterials.begin(), made->slotMaterials.end(), p.material);
+            s.slot = static_cast<int>(m - made->slotMaterials.begin()) + 1;
+            if (m == made->slotMaterials.end()) made->slotMaterials.push_back(p.material);
+        }
+        s.mesh = p.mesh;
+        s.local = partLocal_[i];
+        const void* mesh = p.mesh.get();
+        const void* material = p.material.get();
+        append(&s.bone, sizeof s.bone);
+        append(&s.slot, sizeof s.slot);
+        append(&mesh, sizeof mesh);
+        append(&material, sizeof material);
+        append(&s.local[0][0], sizeof(Mat4));
+    }
+    static std::unordered_map<std::string, std::weak_ptr<const Merged>> cache;
+    if (auto hit = cache[key].lock()) {
+        merged_ = std::move(hit);
+        return merged_.get();
+    }
+    if (made->slotMaterials.size() <= static_cast<size_t>(SkinnedMesh::kMaxSlots))
+        made->mesh = SkinnedMesh::Merge(sources, static_cast<int>(boneNames.size()));
+    if (cache.size() > 256)
+        for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
+    cache[key] = made;
+    merged_ = std::move(made);
+    return merged_.get();
+}
+
+std::shared_ptr<const SkinnedMesh> SkinnedMeshRenderer::mergedMesh() const {
+    const Merged* m = Merge();
+    return m ? m->mesh : nullptr;
+}
+
 void SkinnedMeshRenderer::Gather(GatherContext& ctx) const {
     if (parts_.empty()) return;
+    const MaterialInfo& shared = ctx.queue->Resolve(sharedMaterial.get());
+    const Merged* merged = shared.texture || shared.blend != BlendMode::Opaque ? nullptr : Merge();
+    if (!merged || !merged->mesh) return GatherParts(ctx);
+    const SkinnedMesh& full = *merged->mesh;
+    const size_t bones = merged->boneFirstPart.size();
+    palette_.resize(bones);
+    bool any = false;
+    Bounds all;
+    float scale = 1;
+    for (size_t b = 0; b < bones; ++b) {
+        Transform* t = BoneOf(merged->boneFirstPart[b]);
+        if (!t) {
+            palette_[b] = Mat4(0.0f);  // its parts collapse to a point: not drawn
+            continue;
+        }
+        palette_[b] = t->localToWorldMatrix();
+        if (!full.boneUsed[b]) continue;
+        Bounds wb = full.boneBounds[b].Transformed(palette_[b]);
+        if (any) {
+            all.Encapsulate(wb);
+        } else {
+            all = wb;
+            scale = std::cbrt(std::abs(glm::determinant(glm::mat3(palette_[b]))));
+        }
+        any = true;
+    }
+    if (!any || !ctx.Visible(all)) return;
+    const std::shared_ptr<const SkinnedMesh>* level = &merged->mesh;
+    if (ctx.pixelsPerUnit > 0) {
+        float d = ctx.orthographic ? 1.0f : glm::length(all.center - ctx.cameraPosition);
+        float perUnit = d > 0 ? ctx.pixelsPerUnit * scale / d : 1e9f;
+        while ((*level)->lod && perUnit < (*level)->lodPixelsPerUnit) level = &(*level)->lod;
+    }
+    SkinnedBatch* batch = ctx.queue->SkinnedBatchFor(*level, merged->slotMaterials);
+    if (!batch) return GatherParts(ctx);
+    if (castShadows) ctx.AddShadow(all);
+    batch->origins.push_back(all.center);
+    for (const Mat4& m : palette_)
+        for (int r = 0; r < 3; ++r) batch->texels.emplace_back(m[0][r], m[1][r], m[2][r], m[3][r]);
+    batch->texels.emplace_back(shared.color.r, shared.color.g, shared.color.b, shared.color.a);
+    batch->texels.emplace_back(shared.emission.r, shared.emission.g, shared.emission.b, shared.unlit ? 1.0f : 0.0f);
+}
+
+void SkinnedMeshRenderer::GatherParts(GatherContext& ctx) const {
     // Matrices first: the figure is culled and shadowed as a whole.
     thread_local std::vector<Mat4> models;
     thread_local std::vector<Bounds> boxes;

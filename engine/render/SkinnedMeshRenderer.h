@@ -1,9 +1,14 @@
 #pragma once
-// A character drawn as rigid parts: each part is a mesh fixed to one bone of the
-// character's hierarchy, so the figure follows its animated or ragdoll bones
-// without vertex skinning. Every part draws with the renderer's shared material
-// unless the part names its own, so assigning `sharedMaterial` on this one
-// renderer recolours the whole figure (a soldier's body, a killed enemy).
+// A character made of rigid parts: each part is a mesh fixed to one bone of the
+// character's hierarchy, so the figure follows its animated or ragdoll bones.
+// Every part draws with the renderer's shared material unless the part names
+// its own, so assigning `sharedMaterial` on this one renderer recolours the
+// whole figure (a soldier's body, a killed enemy).
+//
+// The parts are merged into one mesh skinned on the GPU (see SkinnedMesh),
+// shared by every renderer with the same parts: a figure is one instance, and
+// all figures of a character one draw per level of detail. A figure whose
+// materials need a texture or blending draws part by part instead.
 //
 // Bones are found by name at any depth below the search root: the renderer's
 // parent (the character's root object) or, when the renderer has no parent, its
@@ -17,13 +22,16 @@
 //   "parts": [ { "bone": "Bip001 Head", "mesh": "sphere",
 //                "position": [0, 0.1, 0], "rotation": [0, 0, 0] (Euler degrees),
 //                "scale": [0.3, 0.3, 0.3],
-//                "material": "Materials/Skin" (optional: this part keeps its own) }, ... ]
+//                "material": "Materials/Skin" (optional: this part keeps its own),
+//                "segments": [8, 4] (optional, rounded meshes: around and along;
+//                                    fewer for small parts) }, ... ]
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMesh.h"
 #include "engine/scene/Object.h"
 
 namespace ink {
@@ -57,14 +65,23 @@ public:
     Bounds bounds() const override;
     void Gather(GatherContext& ctx) const override;
 
+    // The merged mesh's finest level (nullptr without parts).
+    std::shared_ptr<const SkinnedMesh> mergedMesh() const;
+
+    struct Merged;
+
 private:
     const Transform* SearchRoot() const;
     Mat4 PartMatrix(size_t i, const Transform& bone) const;
+    const Merged* Merge() const;
+    void GatherParts(GatherContext& ctx) const;
 
     std::vector<Part> parts_;
     std::vector<Mat4> partLocal_;  // position * rotation * scale of each part
     mutable std::vector<Ref<const GameObject>> bones_;
     mutable std::vector<bool> reported_;
+    mutable std::shared_ptr<const Merged> merged_;
+    mutable std::vector<Mat4> palette_;
 };
 
 }  // namespace ink

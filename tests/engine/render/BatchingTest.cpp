@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -83,43 +85,89 @@ protected:
     RenderQueue queue;
 };
 
-TEST_F(RenderScene, ACrowdDrawsInAsManyBatchesAsItHasMeshesWhateverItsSize) {
+TEST_F(RenderScene, ACrowdDrawsAsOneInstanceAFigureInAsManyBatchesAsItHasLevelsOfDetail) {
     auto red = Coloured({1, 0, 0, 1}), blue = Coloured({0, 0, 1, 1});
-    for (int i = 0; i < 10; ++i) Figure({i * 0.5f - 2.5f, 0, 0}, i % 2 ? red : blue);
-    EXPECT_EQ(Build(false).instanceCount(), 10u * 3 + 10);  // three parts and one shadow each
+    GameObject* first = Figure({-3, 0, 0}, red);
+    for (int i = 1; i < 10; ++i) Figure({i * 0.5f - 2.5f, 0, 0}, i % 2 ? red : blue);
+    EXPECT_EQ(Build(false).instanceCount(), 10u + 10);  // one figure and one shadow each
     for (int i = 0; i < 1990; ++i) Figure({(i % 50) * 0.3f - 7.5f, 0, (i / 50) * 0.3f}, i % 2 ? red : blue);
     RenderQueue& q = Build(false);
-    // Two materials over the same meshes share the meshes' calls: box, sphere
-    // (near and far detail), and the shadows.
-    EXPECT_LE(OpaqueBatches(q), 3u);
-    EXPECT_LE(q.batches().size(), 4u);
-    EXPECT_EQ(q.instanceCount(), 2000u * 3 + 2000);
+    // Two materials over the same parts share the figures' draws: one per level
+    // of detail in view, and the shadows.
+    size_t levels = 0;
+    for (const SkinnedMesh* m = Body(first)->mergedMesh().get(); m; m = m->lod.get())
+        ++levels;
+    EXPECT_GE(levels, 2u);
+    EXPECT_LE(q.skinned().size(), levels);
+    EXPECT_EQ(OpaqueBatches(q), 0u);
+    EXPECT_LE(q.batches().size(), 1u);
+    EXPECT_EQ(q.instanceCount(), 2000u + 2000);
+}
+
+// The colours a skinned batch gives its figures: slot 0 is each figure's own
+// (the shared material), slot k the batch's k-th part material.
+std::vector<Color> FigureColours(const RenderQueue& q) {
+    std::vector<Color> c;
+    for (const SkinnedBatch& b : q.skinned()) {
+        for (size_t i = 0; i < b.count(); ++i) {
+            const Vec4& t = b.texels[i * b.stride + b.stride - 2];
+            c.emplace_back(t.x, t.y, t.z, t.w);
+        }
+        for (const Vec4& t : b.slotColors) c.emplace_back(t.x, t.y, t.z, t.w);
+    }
+    return c;
 }
 
 TEST_F(RenderScene, SwappingTheBodyMaterialRecoloursEveryPartButOnesWithTheirOwn) {
     auto blue = Coloured({0, 0, 1, 1});
     GameObject* f = Figure({0, 0, 0}, blue, "Materials/Skin");
-    auto colours = [&] {
-        std::vector<Color> c;
-        for (const Batch& b : Build().batches())
-            if (b.key.order == 0)
-                for (const DrawInstance& i : b.instances) c.push_back(i.color);
-        return c;
-    };
     auto count = [](const std::vector<Color>& v, Color c) { return std::count(v.begin(), v.end(), c); };
-    auto before = colours();
-    EXPECT_EQ(count(before, {0, 0, 1, 1}), 2);
+    auto mesh = Body(f)->mergedMesh();
+    ASSERT_NE(mesh, nullptr);
+    // The head's vertices take slot 1, the body and thigh slot 0.
+    std::set<int> headSlots, otherSlots;
+    for (const SkinVertex& v : mesh->vertices) (v.bone == 1 ? headSlots : otherSlots).insert(int(v.slot));
+    EXPECT_EQ(headSlots, std::set<int>{1});
+    EXPECT_EQ(otherSlots, std::set<int>{0});
+    auto before = FigureColours(Build());
+    EXPECT_EQ(count(before, {0, 0, 1, 1}), 1);
     EXPECT_EQ(count(before, {1, 0.8f, 0.6f, 1}), 1) << "the head keeps Materials/Skin";
     Body(f)->sharedMaterial = Coloured({0.5f, 0.5f, 0.5f, 1});
-    auto after = colours();
-    EXPECT_EQ(count(after, {0.5f, 0.5f, 0.5f, 1}), 2);
+    auto after = FigureColours(Build());
+    EXPECT_EQ(count(after, {0.5f, 0.5f, 0.5f, 1}), 1);
     EXPECT_EQ(count(after, {1, 0.8f, 0.6f, 1}), 1);
     // Materials loaded by path are one shared object: a change shows on every user.
     auto skin = Resources::Load<Material>("Materials/Skin");
     skin->color = Color(0, 1, 0, 1);
-    EXPECT_EQ(count(colours(), {0, 1, 0, 1}), 1);
+    EXPECT_EQ(count(FigureColours(Build()), {0, 1, 0, 1}), 1);
 }
 
+TEST_F(RenderScene, AFigureWhoseMaterialBlendsDrawsPartByPart) {
+    GameObject* f = Figure({0, 0, 0}, Coloured({1, 1, 1, 0.5f}, true));
+    RenderQueue& q = Build();
+    EXPECT_TRUE(q.skinned().empty());
+    EXPECT_EQ(q.instanceCount(), 3u + 1);
+    Body(f)->sharedMaterial = Coloured({1, 1, 1, 1});
+    EXPECT_EQ(Build().skinned().size(), 1u);
+}
+
+TEST_F(RenderScene, AFigurePaletteHoldsItsBonesWorldMatrices) {
+    GameObject* f = Figure({2, 0, 3}, nullptr);
+    Transform* head = f->transform().Find("Bip001/Bip001 Neck/Bip001 Head");
+    head->SetLocalEulerAngles({0, 0, 30});
+    const SkinnedBatch& b = Build().skinned().at(0);
+    ASSERT_EQ(b.count(), 1u);
+    ASSERT_EQ(b.stride, 3 * 3 + 2);  // three bones: Bip001, the head, the thigh
+    Mat4 want = head->localToWorldMatrix();
+    for (int r = 0; r < 3; ++r) {
+        const Vec4& row = b.texels[3 + r];
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(row[c], want[c][r], 1e-5f) << r << "," << c;
+    }
+    // A vertex of the head baked into head space lands where the rigid part put it.
+    const SkinnedMesh& m = *Body(f)->mergedMesh();
+    for (const SkinVertex& v : m.vertices)
+        if (v.bone == 1) EXPECT_NEAR(glm::length(v.position), 0.15f, 1e-4f);  // the sphere's radius
+}
 TEST_F(RenderScene, PartsFollowTheirBonesAndTheFigureBoundsCoverThem) {
     GameObject* f = Figure({2, 0, 3}, nullptr);
     SkinnedMeshRenderer* body = Body(f);
@@ -141,7 +189,12 @@ TEST_F(RenderScene, AMissingBoneIsReportedOnceAndOnlyItsPartIsSkipped) {
     ghost.mesh = Meshes::Get("box");
     Body(f)->AddPart(ghost);
     LogCapture log;
-    EXPECT_EQ(Build().instanceCount(), 3u + 1);
+    const SkinnedBatch& b = Build().skinned().at(0);
+    ASSERT_EQ(b.count(), 1u);
+    ASSERT_EQ(b.stride, 4 * 3 + 2);
+    // The tail's bone is all zeros: its vertices collapse to a point and draw nothing.
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(b.texels[9 + r], Vec4(0));
+    EXPECT_NE(b.texels[0], Vec4(0));
     Build();
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_NE(log.lines()[0].text.find("Bip001 Tail"), std::string::npos);

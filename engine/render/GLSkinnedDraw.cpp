@@ -1,0 +1,183 @@
+#include "engine/render/GLSkinnedDraw.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "engine/render/GLApi.h"
+#include "engine/render/RenderSystem.h"
+
+namespace ink {
+namespace {
+
+static_assert(sizeof(SkinVertex) == 14 * sizeof(float), "skinned vertices are 14 floats");
+
+// A merged mesh not drawn for this many frames gives its buffers back.
+constexpr int64_t kMeshKeepFrames = 600;
+
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+}  // namespace
+
+GLSkinnedDraw::~GLSkinnedDraw() {
+    for (auto& [k, m] : meshes_) {
+        gl::DeleteVertexArrays(1, &m.vao);
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
+    }
+    if (texture_) gl::DeleteTextures(1, &texture_);
+}
+
+void GLSkinnedDraw::Init(unsigned program) {
+    program_ = program;
+    viewProj_ = gl::GetUniformLocation(program, "uViewProj");
+    lightDir_ = gl::GetUniformLocation(program, "uLightDir");
+    lightColor_ = gl::GetUniformLocation(program, "uLightColor");
+    ambient_ = gl::GetUniformLocation(program, "uAmbient");
+    bones_ = gl::GetUniformLocation(program, "uBones");
+    first_ = gl::GetUniformLocation(program, "uFirst");
+    stride_ = gl::GetUniformLocation(program, "uStride");
+    slotColor_ = gl::GetUniformLocation(program, "uSlotColor");
+    slotEmission_ = gl::GetUniformLocation(program, "uSlotEmission");
+    GLint maxSide = 0;
+    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    maxRows_ = std::max(1, static_cast<int>(maxSide));
+    gl::GenTextures(1, &texture_);
+    gl::BindTexture(GL_TEXTURE_2D, texture_);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GLSkinnedDraw::Upload(const RenderQueue& queue) {
+    ++frame_;
+    const std::vector<SkinnedBatch>& batches = queue.skinned();
+    firsts_.assign(batches.size(), -1);
+    const size_t capacity = static_cast<size_t>(maxRows_) * kWidth;
+    size_t total = 0;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        size_t need = batches[i].count() * static_cast<size_t>(batches[i].stride);
+        if (total + need > capacity) {
+            if (!reportedFull_) {
+                reportedFull_ = true;
+                Log::Error("Too many skinned figures in one frame for the bone palette texture; some are not drawn");
+            }
+            continue;
+        }
+        firsts_[i] = static_cast<int>(total);
+        total += need;
+    }
+    if (total == 0) return;
+    int rows = static_cast<int>((total + kWidth - 1) / kWidth);
+    staging_.resize(static_cast<size_t>(rows) * kWidth);
+    const Vec3 eye = queue.cameraPosition;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (firsts_[i] < 0) continue;
+        const SkinnedBatch& b = batches[i];
+        // Nearest first: a crowd covers itself many times over, and hidden
+        // fragments then fail the depth test before shading.
+        order_.resize(b.count());
+        for (size_t k = 0; k < b.count(); ++k) {
+            Vec3 d = b.origins[k] - eye;
+            order_[k] = {glm::dot(d, d), static_cast<uint32_t>(k)};
+        }
+        std::sort(order_.begin(), order_.end());
+        Vec4* out = staging_.data() + firsts_[i];
+        const size_t stride = static_cast<size_t>(b.stride);
+        for (const auto& o : order_) {
+            std::copy_n(b.texels.data() + o.second * stride, stride, out);
+            out += stride;
+        }
+    }
+    gl::BindTexture(GL_TEXTURE_2D, texture_);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (rows > rows_) {
+        rows_ = std::min(maxRows_, std::max(rows, rows_ + rows_ / 2));
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kWidth, rows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, rows, GL_RGBA, GL_FLOAT, staging_.data());
+}
+
+GLSkinnedDraw::GpuMesh& GLSkinnedDraw::MeshFor(const std::shared_ptr<const SkinnedMesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) return it->second;
+    for (auto old = meshes_.begin(); old != meshes_.end();) {
+        if (frame_ - old->second.lastFrame > kMeshKeepFrames) {
+            gl::DeleteVertexArrays(1, &old->second.vao);
+            gl::DeleteBuffers(1, &old->second.vbo);
+            gl::DeleteBuffers(1, &old->second.ibo);
+            old = meshes_.erase(old);
+        } else {
+            ++old;
+        }
+    }
+    GpuMesh g;
+    g.mesh = mesh;
+    g.indexCount = static_cast<int>(mesh->indices.size());
+    gl::GenVertexArrays(1, &g.vao);
+    gl::GenBuffers(1, &g.vbo);
+    gl::GenBuffers(1, &g.ibo);
+    gl::BindVertexArray(g.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(SkinVertex)),
+                   mesh->vertices.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                   mesh->indices.data(), GL_STATIC_DRAW);
+    const GLsizei vs = sizeof(SkinVertex);
+    const struct {
+        int size;
+        size_t offset;
+    } attribs[5] = {{3, offsetof(SkinVertex, position)},
+                    {3, offsetof(SkinVertex, normal)},
+                    {2, offsetof(SkinVertex, uv)},
+                    {4, offsetof(SkinVertex, color)},
+                    {2, offsetof(SkinVertex, bone)}};  // bone and slot side by side
+    for (GLuint a = 0; a < 5; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribPointer(a, attribs[a].size, GL_FLOAT, GL_FALSE, vs, Offset(attribs[a].offset));
+    }
+    gl::BindVertexArray(0);
+    return meshes_.emplace(mesh.get(), std::move(g)).first->second;
+}
+
+void GLSkinnedDraw::Draw(const RenderQueue& queue, const Mat4& viewProj, RenderStats& stats) {
+    const std::vector<SkinnedBatch>& batches = queue.skinned();
+    if (batches.empty() || firsts_.size() != batches.size()) return;
+    gl::UseProgram(program_);
+    gl::UniformMatrix4fv(viewProj_, 1, GL_FALSE, &viewProj[0][0]);
+    const FrameLight& L = queue.light;
+    gl::Uniform3f(lightDir_, L.direction.x, L.direction.y, L.direction.z);
+    gl::Uniform3f(lightColor_, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
+    gl::Uniform3f(ambient_, L.ambient.r, L.ambient.g, L.ambient.b);
+    gl::Uniform1i(bones_, 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, texture_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const SkinnedBatch& b = batches[i];
+        if (firsts_[i] < 0 || b.count() == 0 || !b.mesh || b.mesh->indices.empty()) continue;
+        GpuMesh& g = MeshFor(b.mesh);
+        g.lastFrame = frame_;
+        int slots = std::min(SkinnedMesh::kMaxSlots, static_cast<int>(b.slotColors.size()));
+        if (slots > 0) {
+            gl::Uniform4fv(slotColor_, slots, &b.slotColors[0][0]);
+            gl::Uniform4fv(slotEmission_, slots, &b.slotEmissions[0][0]);
+        }
+        gl::Uniform1i(first_, firsts_[i]);
+        gl::Uniform1i(stride_, b.stride);
+        gl::BindVertexArray(g.vao);
+        gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                  static_cast<GLsizei>(b.count()));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int64_t>(b.count());
+        stats.triangles += static_cast<int64_t>(b.count()) * (g.indexCount / 3);
+    }
+    gl::BindVertexArray(0);
+}
+
+}  // namespace ink

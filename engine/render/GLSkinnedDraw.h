@@ -1,0 +1,58 @@
+#pragma once
+// The GPU side of skinned figures (GLES 3.0 / WebGL2 level: no storage or
+// texture buffers). Once a frame every figure's bone palette, colour and
+// emission go into one RGBA32F texture, a figure's texels in a row; the vertex
+// shader finds its figure's texels by gl_InstanceID and its bone by the vertex's
+// bone index. Each merged mesh (one level of detail of one character) is then
+// one instanced draw call. Owned by the GL device, used with its context current.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderQueue.h"
+
+namespace ink {
+
+struct RenderStats;
+
+class GLSkinnedDraw {
+public:
+    // Texels per row of the palette texture.
+    static constexpr int kWidth = 1024;
+
+    GLSkinnedDraw() = default;
+    ~GLSkinnedDraw();
+    GLSkinnedDraw(const GLSkinnedDraw&) = delete;
+    GLSkinnedDraw& operator=(const GLSkinnedDraw&) = delete;
+
+    // Takes over a linked program built from Shaders/Skinned.
+    void Init(unsigned program);
+    // Streams this frame's palettes, nearest figure first within each batch.
+    void Upload(const RenderQueue& queue);
+    // Draws every skinned batch (opaque) with the queue's light.
+    void Draw(const RenderQueue& queue, const Mat4& viewProj, RenderStats& stats);
+
+private:
+    struct GpuMesh {
+        std::shared_ptr<const SkinnedMesh> mesh;  // keeps the address unique while cached
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        int64_t lastFrame = 0;
+    };
+    GpuMesh& MeshFor(const std::shared_ptr<const SkinnedMesh>& mesh);
+
+    unsigned program_ = 0;
+    int viewProj_ = -1, lightDir_ = -1, lightColor_ = -1, ambient_ = -1, bones_ = -1, first_ = -1, stride_ = -1,
+        slotColor_ = -1, slotEmission_ = -1;
+    unsigned texture_ = 0;
+    int rows_ = 0;  // allocated rows of the texture
+    int maxRows_ = 0;
+    bool reportedFull_ = false;
+    int64_t frame_ = 0;
+    std::vector<Vec4> staging_;
+    std::vector<int> firsts_;  // per batch of the last upload: its first texel, -1 when it did not fit
+    std::vector<std::pair<float, uint32_t>> order_;
+    std::unordered_map<const SkinnedMesh*, GpuMesh> meshes_;
+};
+
+}  // namespace ink

@@ -1,0 +1,176 @@
+#include "engine/render/SkinnedMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+namespace ink {
+namespace {
+
+// Threshold groups closer than this factor share one level of detail, so a
+// figure has a handful of levels rather than one per part size.
+constexpr float kLevelSpread = 1.8f;
+
+// The built-in solids (and their coarser stand-ins) are closed and convex; a
+// model file may be neither.
+bool IsClosedConvex(const Mesh& m) {
+    std::string_view n = m.name;
+    n = n.substr(0, n.find_first_of(" ("));
+    return n == "box" || n == "sphere" || n == "capsule" || n == "cylinder";
+}
+
+// The detail of a part's mesh after `steps` of its stand-ins.
+const std::shared_ptr<const Mesh>& AtDetail(const std::shared_ptr<const Mesh>& mesh, int steps) {
+    const std::shared_ptr<const Mesh>* m = &mesh;
+    for (int i = 0; i < steps && (*m)->lod; ++i) m = &(*m)->lod;
+    return *m;
+}
+
+// A closed convex solid as the planes of its faces, in its part's mesh space,
+// and the map from bone space into that space.
+struct Occluder {
+    int bone = 0;
+    size_t part = 0;
+    Mat4 fromBone{1.0f};
+    std::vector<Vec4> planes;  // outward normal, offset: inside where dot(n, p) + w < 0
+
+    bool Inside(const Vec3& boneSpace) const {
+        Vec3 p = Vec3(fromBone * Vec4(boneSpace, 1.0f));
+        for (const Vec4& pl : planes)
+            if (glm::dot(Vec3(pl), p) + pl.w > -1e-4f) return false;
+        return true;
+    }
+};
+
+Occluder MakeOccluder(const Mesh& m, const SkinnedMesh::Source& s, size_t part) {
+    Occluder o;
+    o.bone = s.bone;
+    o.part = part;
+    o.fromBone = glm::inverse(s.local);
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3& a = m.vertices[m.indices[i]].position;
+        Vec3 n = glm::cross(m.vertices[m.indices[i + 1]].position - a, m.vertices[m.indices[i + 2]].position - a);
+        float len = glm::length(n);
+        if (len < 1e-9f) continue;
+        n /= len;
+        o.planes.emplace_back(n, -glm::dot(n, a));
+    }
+    return o;
+}
+
+// One level: every part at its own number of stand-in steps.
+std::shared_ptr<SkinnedMesh> MergeLevel(const std::vector<SkinnedMesh::Source>& parts, const std::vector<int>& steps,
+                                        int boneCount) {
+    auto out = std::make_shared<SkinnedMesh>();
+    out->boneCount = boneCount;
+    out->boneBounds.assign(static_cast<size_t>(boneCount), Bounds());
+    out->boneUsed.assign(static_cast<size_t>(boneCount), false);
+    std::vector<Occluder> occluders;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Mesh& m = *AtDetail(parts[i].mesh, steps[i]);
+        if (IsClosedConvex(m) && std::abs(glm::determinant(parts[i].local)) > 1e-12f)
+            occluders.push_back(MakeOccluder(m, parts[i], i));
+    }
+    std::vector<Vec3> lo(static_cast<size_t>(boneCount)), hi(static_cast<size_t>(boneCount));
+    std::vector<uint32_t> remap;
+    std::vector<Vec3> placed;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const SkinnedMesh::Source& s = parts[i];
+        const Mesh& m = *AtDetail(s.mesh, steps[i]);
+        glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(s.local)));
+        placed.resize(m.vertices.size());
+        for (size_t v = 0; v < m.vertices.size(); ++v) placed[v] = Vec3(s.local * Vec4(m.vertices[v].position, 1.0f));
+        remap.assign(m.vertices.size(), UINT32_MAX);
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const uint32_t tri[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+            bool hidden = false;
+            for (const Occluder& o : occluders) {
+                if (o.part == i || o.bone != s.bone) continue;
+                if (o.Inside(placed[tri[0]]) && o.Inside(placed[tri[1]]) && o.Inside(placed[tri[2]])) {
+                    hidden = true;
+                    break;
+                }
+            }
+            if (hidden) continue;
+            for (uint32_t k : tri) {
+                if (remap[k] == UINT32_MAX) {
+                    remap[k] = static_cast<uint32_t>(out->vertices.size());
+                    const MeshVertex& src = m.vertices[k];
+                    SkinVertex sv;
+                    sv.position = placed[k];
+                    Vec3 n = normalMatrix * src.normal;
+                    float len = glm::length(n);
+                    sv.normal = len > 0 ? n / len : src.normal;
+                    sv.uv = src.uv;
+                    sv.color = src.color;
+                    sv.bone = static_cast<float>(s.bone);
+                    sv.slot = static_cast<float>(s.slot);
+                    out->vertices.push_back(sv);
+                    size_t b = static_cast<size_t>(s.bone);
+                    if (!out->boneUsed[b]) {
+                        out->boneUsed[b] = true;
+                        lo[b] = hi[b] = sv.position;
+                    }
+                    lo[b] = glm::min(lo[b], sv.position);
+                    hi[b] = glm::max(hi[b], sv.position);
+                }
+                out->indices.push_back(remap[k]);
+            }
+        }
+    }
+    for (size_t b = 0; b < out->boneUsed.size(); ++b)
+        if (out->boneUsed[b]) out->boneBounds[b] = Bounds::FromMinMax(lo[b], hi[b]);
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>& parts, int boneCount) {
+    // Each stand-in of a part takes over below a screen radius; at the figure's
+    // scale that is a number of pixels per world unit: its threshold over the
+    // part's own radius.
+    struct Step {
+        float pixelsPerUnit;
+        size_t part;
+    };
+    std::vector<Step> switches;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!parts[i].mesh) continue;
+        float radius = glm::length(parts[i].mesh->bounds.Transformed(parts[i].local).extents);
+        if (radius <= 0) continue;
+        for (const Mesh* m = parts[i].mesh.get(); m->lod; m = m->lod.get())
+            switches.push_back({m->lodPixels / radius, i});
+    }
+    std::sort(switches.begin(), switches.end(),
+              [](const Step& a, const Step& b) { return a.pixelsPerUnit > b.pixelsPerUnit; });
+
+    std::vector<Source> present;
+    std::vector<size_t> index(parts.size(), SIZE_MAX);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].mesh) {
+            index[i] = present.size();
+            present.push_back(parts[i]);
+        }
+    std::vector<int> steps(present.size(), 0);
+    std::shared_ptr<SkinnedMesh> first = MergeLevel(present, steps, boneCount);
+    SkinnedMesh* last = first.get();
+    for (size_t g = 0; g < switches.size();) {
+        // A group of thresholds within kLevelSpread of its largest switches together,
+        // at the middle of the group (in ratio).
+        float top = switches[g].pixelsPerUnit, bottom = top;
+        size_t end = g;
+        while (end < switches.size() && switches[end].pixelsPerUnit * kLevelSpread >= top) {
+            bottom = switches[end].pixelsPerUnit;
+            ++steps[index[switches[end].part]];
+            ++end;
+        }
+        g = end;
+        std::shared_ptr<SkinnedMesh> next = MergeLevel(present, steps, boneCount);
+        last->lodPixelsPerUnit = std::sqrt(top * bottom);
+        last->lod = next;
+        last = next.get();
+    }
+    return first;
+}
+
+}  // namespace ink
