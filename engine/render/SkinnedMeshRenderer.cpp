@@ -211,7 +211,7 @@ void SkinnedMeshRenderer::Gather(GatherContext& ctx) const {
     Bounds all;
     float scale = 1;
     for (size_t b = 0; b < bones; ++b) {
-        Transform* t = BoneOf(merged->boneFirstPart[b]);
+        const Transform* t = BoneOf(merged->boneFirstPart[b]);
         if (!t) {
             palette_[b] = Mat4(0.0f);  // its parts collapse to a point: not drawn
             continue;
