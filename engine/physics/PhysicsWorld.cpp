@@ -53,11 +53,19 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     constexpr btScalar kBelow = 0.1f;
     if ((a->getUserIndex3() & kPlanarFlag) && bFixed && p0->m_aabbMin.y() >= p1->m_aabbMax.y() - kBelow) return false;
     if ((b->getUserIndex3() & kPlanarFlag) && aFixed && p1->m_aabbMin.y() >= p0->m_aabbMax.y() - kBelow) return false;
+    // A standing body and the floor holding it up (Standing.cpp).
+    if ((a->getUserIndex3() & kStandingFlag) && b->getUserIndex2() == kStaticCollider &&
+        impl->StandsOn(a->getUserIndex(), b->getUserIndex()))
+        return false;
+    if ((b->getUserIndex3() & kStandingFlag) && a->getUserIndex2() == kStaticCollider &&
+        impl->StandsOn(b->getUserIndex(), a->getUserIndex()))
+        return false;
     return true;
 }
 
 PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
-    : owner(o), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config, *this) {
+    filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);
     groundContacts = RegisterGroundContacts(dispatcher, groundSolver);

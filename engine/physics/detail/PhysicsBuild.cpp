@@ -180,6 +180,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRec& b) {
     }
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    b.floor = -1;
     writeOrderDirty = true;
 }
 
@@ -219,6 +220,7 @@ void PhysicsImpl::RebuildBody(int i) {
     if (!r.tracked) {
         // A resting ragdoll bone: nothing to simulate, nothing to follow.
         r.planar = false;
+        r.standable = false;
         return;
     }
 
@@ -294,6 +296,13 @@ void PhysicsImpl::RebuildBody(int i) {
     r.invMass = r.dynamic ? 1.0f / rb.mass() : 0.0f;
 
     r.planar = false;
+    r.standable = false;
+    r.floor = -1;
+    if (r.dynamic && !(c & FreezePositionY) && (c & FreezeRotationX) && (c & FreezeRotationZ) && r.solids.size() == 1 &&
+        r.joints.empty()) {
+        const ColliderShape::Kind kind = colliders[static_cast<size_t>(r.solids[0])].geom.kind;
+        r.standable = kind == ColliderShape::Kind::Sphere || kind == ColliderShape::Kind::Capsule;
+    }
     if (r.dynamic && (c & FreezePositionY) && (c & FreezeRotationX) && (c & FreezeRotationZ) && r.solids.size() == 1) {
         const ColliderRec& cr = colliders[static_cast<size_t>(r.solids[0])];
         const bool upright = cr.geom.kind == ColliderShape::Kind::Sphere ||

@@ -313,6 +313,17 @@ void PhysicsImpl::FindContactPairs() {
             contactPairs.push_back(cp);
         }
     }
+    for (int i : standing) {
+        const BodyRec& r = bodies[static_cast<size_t>(i)];
+        float gap = 0;
+        if (r.floor < 0 || !FloorGap(r, colliders[static_cast<size_t>(r.floor)], gap) || gap > kTouchSlop) continue;
+        const int a = r.solids[0], b = r.floor;
+        ContactPair cp;
+        cp.key = MakeKey(a, b, hot[static_cast<size_t>(a)].generation, hot[static_cast<size_t>(b)].generation);
+        cp.swapped = a > b;
+        cp.standingBody = i;
+        contactPairs.push_back(cp);
+    }
     for (const CrowdLink& l : crowdTouching) {
         const int ca = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.a)].body)].solids[0];
         const int cb = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.b)].body)].solids[0];
@@ -368,6 +379,22 @@ void PhysicsImpl::FillContact(const ContactPair& p, ContactRecord& out) const {
             cp.normal = normal;
             cp.separation = pt.getDistance();
         }
+        return;
+    }
+    if (p.standingBody >= 0) {
+        // A standing body and its floor: one point straight below the body, on
+        // the top face.
+        const BodyRec& body = bodies[static_cast<size_t>(p.standingBody)];
+        const ColliderRec& self = colliders[static_cast<size_t>(body.solids[0])];
+        const ColliderRec& floor = colliders[static_cast<size_t>(body.floor)];
+        const btVector3 c = (body.body->getWorldTransform() * self.local).getOrigin();
+        float gap = 0;
+        FloorGap(body, floor, gap);
+        ContactPoint& cp = out.points[0];
+        out.count = 1;
+        cp.point = Vec3(c.x(), floor.staticObject->getWorldTransform().getOrigin().y() + floor.geom.halfExtents.y, c.z());
+        cp.normal = Vec3(0, static_cast<int>(p.key.a) == body.solids[0] ? 1.0f : -1.0f, 0);
+        cp.separation = gap;
         return;
     }
     // An upright-crowd pair: one point halfway between the two rims.

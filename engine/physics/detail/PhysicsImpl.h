@@ -89,8 +89,11 @@ struct BodyRec {
     bool tracked = false;        // pose followed each step (in world, or carrying triggers)
     bool dynamic = false;
     bool planar = false;         // upright crowd member (Rigidbody.h)
-    float planarRadius = 0;
-    float planarBottom = 0, planarTop = 0;  // vertical extent, relative to the body origin
+    bool standable = false;      // may stand on a flat static box (Standing.cpp)
+    float planarRadius = 0;      // planar: its footprint's radius
+    float planarBottom = 0, planarTop = 0;  // planar: vertical extent, relative to the body origin
+    int floor = -1;              // standing: the static box collider holding it up, else -1
+    uint32_t floorGeneration = 0;
     float invMass = 1;
     btTransform com = btTransform::getIdentity();  // body frame in the object's unscaled frame
     Vec3 scale{1, 1, 1};
@@ -129,8 +132,9 @@ struct PairKey {
 // points if it turns out to be new.
 struct ContactPair {
     PairKey key;
-    const btPersistentManifold* manifold = nullptr;  // nullptr: an upright-crowd pair
+    const btPersistentManifold* manifold = nullptr;  // nullptr: an upright-crowd or standing pair
     bool swapped = false;                            // manifold body0 is the collider b
+    int standingBody = -1;                           // a standing body and its floor: the body
 };
 
 // A round shape as the trigger grid sees it: ground-plane centre and half
@@ -169,7 +173,23 @@ private:
 // Broadphase filter: the collision matrix, no pairs without a dynamic body, and
 // upright-crowd bodies never pair with what lies wholly below them.
 struct PairFilter : btOverlapFilterCallback {
+    const PhysicsImpl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Bullet's world with the support of standing bodies (Standing.cpp) between
+// its solver and its integration.
+class PhysicsDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    PhysicsDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                         btCollisionConfiguration* config, PhysicsImpl& impl)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), impl_(impl) {}
+
+protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    PhysicsImpl& impl_;
 };
 
 // Upright-crowd separation works on compact copies (PhysicsCrowd.cpp).
@@ -197,7 +217,7 @@ struct CrowdPlane {
 // btCollisionObject user fields: index = record index; index2 = kObjectKind...;
 // index3 = flags.
 enum ObjectKind : int { kStaticCollider = 1, kBody = 2 };
-enum ObjectFlags : int { kPlanarFlag = 1 };
+enum ObjectFlags : int { kPlanarFlag = 1, kStandingFlag = 2 };
 
 struct PhysicsImpl {
     explicit PhysicsImpl(PhysicsWorld& owner);
@@ -214,7 +234,7 @@ struct PhysicsImpl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
-    btDiscreteDynamicsWorld world;
+    PhysicsDynamicsWorld world;
     btEmptyShape emptyShape;
 
     std::vector<ColliderRec> colliders;
@@ -293,6 +313,23 @@ struct PhysicsImpl {
                      std::vector<CrowdPlane>& out);
     void WriteBack();
     void RefreshTrackedColliders();
+
+    // Standing bodies (Standing.cpp): a standable body over the top face of a
+    // flat static box, at most a contact's reach above it, is held up by it
+    // without Bullet: the pair is kept out of Bullet's broadphase, and after
+    // Bullet's solver the body's downward velocity is stopped at the face and
+    // its sideways velocity takes the floor's friction.
+    std::vector<int> standing;  // bodies with a floor this step
+    void FindFloors();
+    void SupportStanding(float dt);
+    // How far body `b`'s lowest point lies above the top of static box `f`
+    // (negative: sunk, its core still above); false when `f` cannot hold it up.
+    bool FloorGap(const BodyRec& b, const ColliderRec& f, float& gap) const;
+    void SetFloor(int body, int floor);
+    bool StandsOn(int body, int collider) const {
+        const BodyRec& b = bodies[static_cast<size_t>(body)];
+        return b.floor == collider && colliders[static_cast<size_t>(collider)].generation == b.floorGeneration;
+    }
 
     // Building (PhysicsBuild.cpp).
     void ResolveDirty();

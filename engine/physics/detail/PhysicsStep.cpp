@@ -33,6 +33,7 @@ void PhysicsImpl::Step(float dt) {
         r.velocityBefore = r.body->getLinearVelocity();
     }
     crowdPairs.clear();
+    FindFloors();
     world.stepSimulation(dt, 0);
     SeparateCrowds();
     WriteBack();

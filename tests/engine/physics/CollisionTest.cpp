@@ -81,6 +81,27 @@ TEST_F(Collisions, UprightCapsulesStandOnBoxesAndFallOffTheirEdges) {
     }
 }
 
+TEST_F(Collisions, AnUprightCapsuleSlidingOnTheFloorStopsByFrictionAndFallsWhenTheFloorGoes) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(20, 1, 20));
+    GameObject* capsule = Object("capsule", Vec3(0, 0.5f, 0));
+    Rigidbody* rb = Body(capsule, true, RigidbodyConstraints::FreezeRotation);
+    Capsule(capsule, 0.3f, 1.0f);
+    Record(capsule);
+    rb->SetVelocity(Vec3(3, 0, 0));
+    Step(100);
+    // Friction 0.6 x 0.5 slows it at 0.3 g: it stops after about 1.5 m.
+    const Vec3 p = capsule->transform().position();
+    EXPECT_NEAR(p.x, 1.53f, 0.15f);
+    EXPECT_NEAR(p.y, 0.5f, 0.01f) << "neither sinking nor lifting";
+    EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+    EXPECT_EQ(log.Count("capsule", "collision"), 1) << log.Summary("capsule");
+
+    Destroy(floor->GetComponent<BoxCollider>());
+    Step(25);
+    EXPECT_LT(capsule->transform().position().y, 0.0f) << "nothing holds it up any more";
+}
+
 TEST_F(Collisions, IgnoredLayersPassThroughEachOther) {
     Layers::Define(8, "Ghost");
     Physics::IgnoreLayerCollision(8, 0);
