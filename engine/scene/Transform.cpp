@@ -18,11 +18,25 @@ Vec3 SafeDiv(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 void Transform::MarkDirty() {
-    // Already dirty implies the whole subtree is dirty: the cache is rebuilt top-down.
-    uint64_t v = NextVersion();
-    version_ = v;
+    stamp_ = NextVersion();
+    MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+    // A dirty transform's descendants are all dirty already: the world cache is
+    // only ever rebuilt from the root down (UpdateWorld cleans the ancestors
+    // first), so the walk stops there.
+    if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkSubtreeDirty();
+}
+
+uint64_t Transform::version() const {
+    // Stamps come from one rising counter, so the latest change to this
+    // transform or any ancestor is the largest stamp up the chain.
+    uint64_t v = stamp_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->stamp_);
+    return v;
 }
 
 void Transform::UpdateWorld() const {

@@ -3,6 +3,9 @@
 // scale relative to the parent, world values derived and cached. Every change
 // bumps `version()` on the transform and its descendants, so systems that mirror
 // transforms (physics bodies, renderers) can tell game-code moves from their own.
+// The version is the stamp of the latest change to the transform or an ancestor,
+// read up the chain, so a move costs nothing per descendant beyond marking its
+// world cache stale once.
 #include <string_view>
 #include <vector>
 
@@ -79,12 +82,13 @@ public:
     Transform& root();
     const Transform& root() const;
 
-    uint64_t version() const { return version_; }
+    uint64_t version() const;
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    void MarkSubtreeDirty();
     void UpdateWorld() const;
     void DetachFromParent();
 
@@ -99,7 +103,7 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1.0f};
     mutable bool dirty_ = false;
-    uint64_t version_ = 0;
+    uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
 };
 
 }  // namespace ink

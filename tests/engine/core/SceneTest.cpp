@@ -271,3 +271,44 @@ TEST(TransformMatrix, ARotatedChildUnderAStretchedParentStretchesAlongTheParents
 }
 
 }  // namespace
+
+namespace {
+
+// A mirror (the physics layer) records a descendant's version and later asks
+// whether anything above it moved; moves of an ancestor while the descendant's
+// cache is still stale must count, and so must moves after a re-parenting.
+TEST(TransformVersion, EveryMoveOfAnAncestorIsSeenBelowEvenWhileTheCacheIsStale) {
+    Engine engine;
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid");
+    GameObject* leaf = GameObject::Create("leaf");
+    mid->transform().SetParent(&root->transform(), false);
+    leaf->transform().SetParent(&mid->transform(), false);
+    leaf->transform().SetLocalPosition({0, 0, 1});
+
+    root->transform().SetPosition({1, 0, 0});
+    const uint64_t seen = leaf->transform().version();  // read while leaf is stale
+    root->transform().SetPosition({2, 0, 0});           // leaf already stale: no walk below
+    EXPECT_NE(leaf->transform().version(), seen);
+    EXPECT_NEAR(leaf->transform().position().x, 2, 1e-5);
+
+    mid->transform().SetLocalPosition({0, 3, 0});
+    root->transform().SetLocalEulerAngles({0, 90, 0});
+    const Vec3 p = leaf->transform().position();  // (2,0,0) + turned (0,3,1)
+    EXPECT_NEAR(p.x, 3, 1e-5);
+    EXPECT_NEAR(p.y, 3, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+
+    const uint64_t settled = leaf->transform().version();
+    EXPECT_EQ(leaf->transform().version(), settled);  // reading changes nothing
+    GameObject* other = GameObject::Create("other");
+    leaf->transform().SetParent(&other->transform(), true);
+    EXPECT_GT(leaf->transform().version(), settled);
+    const uint64_t moved = leaf->transform().version();
+    root->transform().SetPosition({9, 9, 9});  // no longer above it
+    EXPECT_EQ(leaf->transform().version(), moved);
+    other->transform().SetPosition({0, 1, 0});
+    EXPECT_GT(leaf->transform().version(), moved);
+}
+
+}  // namespace
