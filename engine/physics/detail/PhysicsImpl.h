@@ -21,6 +21,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PairCache.h"
 
 namespace ink {
 
@@ -231,7 +232,8 @@ struct PhysicsImpl {
     btGjkEpaPenetrationDepthSolver groundSolver;
     std::unique_ptr<btCollisionAlgorithmCreateFunc> groundContacts;
     PhysicsDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;  // before the broadphase, which uses it
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     PhysicsDynamicsWorld world;
