@@ -19,8 +19,11 @@ bool IsFieldTargetName(std::string_view name);
 // The world position of the target on the field now; false, with a reason, when
 // there is no such object.
 bool FieldTargetPosition(std::string_view name, ink::Vec3& world, std::string& error);
-// Adds "points", "gates" ({"tag", "pos"}) and "coins" of the current layout
-// (null before the gate manager exists).
+// Adds "points", "gates" ({"tag", "pos"}) and "coins" of the current layout in
+// world positions, and "screen": the same three lists where they show on the
+// 540 x 960 screen, and "area", the corners of the drawing area's rectangle
+// (the layout's room inside the paper's frame; null without one). Null before
+// the gate manager exists.
 void AddLayoutToSnapshot(nlohmann::ordered_json& snapshot);
 
 }  // namespace inkapp

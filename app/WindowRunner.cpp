@@ -111,6 +111,7 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
                 if (w.frames < 0) break;  // a screenshot run ends with its picture
             }
             ink::Window::Present();
+            session.trace().Flush();  // a watcher (a test driving the mouse) reads the trace as it grows
         }
         session.Finish();
         if (!session.trace().Close()) {

@@ -78,4 +78,42 @@ TEST(ScriptedStroke, TheSnapshotShowsTheLayout) {
     EXPECT_TRUE(tags.count("Halve") && tags.count("Plus5"));
 }
 
+TEST(ScriptedStroke, ThePointerDrawsAStrokeAtTheScreenPositionsTheSnapshotGives) {
+    inktest::GameHarness game;
+    game.Step();
+    std::string error;
+    ASSERT_TRUE(inkapp::Platform::ClickButton("MainWindow/Root/btnStart", error)) << error;
+    game.Step(20);
+    const auto shown = game.Snapshot()["screen"];
+    ASSERT_EQ(shown["points"].size(), 2u);
+    ASSERT_EQ(shown["coins"].size(), 2u);
+    ASSERT_EQ(shown["area"].size(), 4u);
+    auto at = [](const nlohmann::ordered_json& p) { return ink::Vec2(p[0].get<float>(), p[1].get<float>()); };
+    // The layout lies inside the drawing area's corners on the screen.
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const auto& c : shown["area"]) {
+        minX = std::min(minX, at(c).x), maxX = std::max(maxX, at(c).x);
+        minY = std::min(minY, at(c).y), maxY = std::max(maxY, at(c).y);
+    }
+    for (const auto* list : {&shown["points"], &shown["coins"]})
+        for (const auto& p : *list) {
+            EXPECT_TRUE(at(p).x > minX && at(p).x < maxX && at(p).y > minY && at(p).y < maxY) << p.dump();
+        }
+    // A finger pressed on the first point's pixel, dragged through a coin's and
+    // lifted on the second's draws the stroke.
+    const ink::Vec2 from = at(shown["points"][0]), via = at(shown["coins"][0]), to = at(shown["points"][1]);
+    ink::Input::Queue(ink::Input::EventKind::Down, from);
+    game.Step();
+    for (int k = 1; k <= 20; ++k) {
+        const float t = static_cast<float>(k) / 20;
+        ink::Input::Queue(ink::Input::EventKind::Move, t < 0.5f ? from + (via - from) * (2 * t) : via + (to - via) * (2 * t - 1));
+        game.Step();
+    }
+    ink::Input::Queue(ink::Input::EventKind::Up, to);
+    game.Step(2);
+    EXPECT_EQ(Ids(game, {"SetOnPoint", "CreateSoldier", "RefreshPoint"}),
+              (std::vector<std::string>{"SetOnPoint", "SetOnPoint", "CreateSoldier"}));
+    EXPECT_TRUE(Errors(game).empty());
+}
+
 }  // namespace
