@@ -238,6 +238,7 @@ def play(game, trace_path):
         main_since = None
         start_clicks = 0
         layouts = 0         # CreatePoint posts so far: each is a new pair of start points
+        layout_frame = 0    # the frame of the last one
         drawn_on = set()    # layouts a stroke has been drawn on
         tries = {}
         still_key, still_since = None, None
@@ -256,6 +257,7 @@ def play(game, trace_path):
                         main_since = time.monotonic()
                 elif e["ev"] == "msg" and e["id"] == "CreatePoint":
                     layouts += 1
+                    layout_frame = e["f"]
                 elif e["ev"] == "msg" and e["id"] == "CreateSoldier":
                     soldiers_made += 1
                 elif e["ev"] == "snapshot":
@@ -263,6 +265,15 @@ def play(game, trace_path):
                     key = layout_key(e)
                     if key != still_key:
                         still_key, still_since = key, e["f"]
+            if awaiting:
+                layout, made, since = awaiting
+                if soldiers_made > made or layouts > layout:
+                    strokes += soldiers_made > made
+                    awaiting = None
+                elif time.monotonic() - since > 4:
+                    print(f"{NAME}: the stroke on layout {layout} made no soldiers; drawing it again")
+                    drawn_on.discard(layout)
+                    awaiting = None
             if state == "GameOver":
                 break
             if mouse is None and state is not None:
@@ -272,18 +283,10 @@ def play(game, trace_path):
                     fail("START was clicked three times and the battle did not begin")
                 mouse.click(*START_BUTTON)
                 start_clicks += 1
-            if awaiting:
-                layout, made, since = awaiting
-                if soldiers_made > made or layouts > layout:
-                    awaiting = None
-                elif time.monotonic() - since > 4:
-                    print(f"{NAME}: the stroke on layout {layout} made no soldiers; drawing it again")
-                    drawn_on.discard(layout)
-                    awaiting = None
             s = last_snapshot
             if (state == "Battle" and not awaiting and s and s["state"] == "Battle" and layouts not in drawn_on
                     and s.get("screen") and len(s["screen"]["points"]) == 2 and all(s["screen"]["points"])
-                    and s["f"] - still_since >= STILL_FRAMES):
+                    and s["f"] - max(still_since, layout_frame) >= STILL_FRAMES):
                 tries[layouts] = tries.get(layouts, 0) + 1
                 if tries[layouts] > 3:
                     fail(f"layout {layouts}: three strokes made no soldiers")
@@ -292,7 +295,6 @@ def play(game, trace_path):
                 print(f"{NAME}: {where}, layout {layouts}: a stroke through {len(path) - 2} points")
                 mouse.drag(path)
                 drawn_on.add(layouts)
-                strokes += 1
                 awaiting = (layouts, soldiers_made, time.monotonic())
             time.sleep(0.05)
         else:
@@ -322,8 +324,11 @@ def check(trace_path, strokes):
     for mid in ("LevelOver", "CreateBoss", "BossDown", "DoorBroke", "CreateFinalSoldierOver"):
         if count(mid) != 1:
             fail(f"{mid} posted {count(mid)} times, not once")
-    if count("CreateSoldier") != strokes:
-        fail(f"{strokes} strokes drawn but {count('CreateSoldier')} CreateSoldier posts")
+    # The mouse drew every army: one stroke or more in each phase and one for the final stretch.
+    boss_at = next(i for i, e in enumerate(lines) if e["ev"] == "msg" and e["id"] == "CreateBoss")
+    final = sum(1 for e in lines[boss_at:] if e["ev"] == "msg" and e["id"] == "CreateSoldier")
+    if count("CreateSoldier") != strokes or final != 1 or strokes < 3:
+        fail(f"{strokes} strokes made soldiers, {count('CreateSoldier')} CreateSoldier posts, {final} after the boss")
     last = lines[-1]
     if last["ev"] != "snapshot" or last["state"] != "GameOver" or last["succeeded"] is not True:
         fail(f"the trace does not end on a won result: {json.dumps(last)[:300]}")
