@@ -5,6 +5,7 @@
 // draw calls, instances and triangles of one frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -65,7 +66,8 @@ void BM_RenderFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame with the game's own level and character templates (20 parts a
-// figure), while they exist.
+// figure), while they exist. Argument: soldiers, with 70 enemies; 0 is the level
+// and the HUD without figures, -1 the level alone.
 void BM_RenderContentFrame(benchmark::State& state) {
     std::string error;
     ink::WindowOptions opt;
@@ -78,6 +80,10 @@ void BM_RenderContentFrame(benchmark::State& state) {
         ink::Engine engine;
         inkbench::SceneSize size;
         size.soldiers = static_cast<int>(state.range(0));
+        // 0 soldiers: the level, the HUD and no figures; -1: the level alone.
+        if (size.soldiers <= 0) size.enemies = 0;
+        size.hud = size.soldiers >= 0;
+        size.soldiers = std::max(0, size.soldiers);
         // Templates name components of modules this program does not link.
         ink::Log::SetConsole(false, false);
         auto scene = inkbench::BuildContentScene(size, INK_BENCH_ASSETS);
@@ -90,7 +96,17 @@ void BM_RenderContentFrame(benchmark::State& state) {
     }
     ink::Window::Close();
 }
-BENCHMARK(BM_RenderContentFrame)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time counts every thread, the driver's rasteriser threads too.
+BENCHMARK(BM_RenderContentFrame)
+    ->Arg(-1)
+    ->Arg(0)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // The same scene without a window: gathering, culling and batching only.
 void BM_BuildQueue(benchmark::State& state) {

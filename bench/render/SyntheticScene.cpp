@@ -305,8 +305,10 @@ SyntheticScene BuildContentScene(const SceneSize& size, const char* assets) {
         scene.enemies.push_back(e);
         CollectLimbs(scene, e->transform(), static_cast<float>(i) * 0.61f, 25);
     }
-    auto hud = ink::Resources::PrefabFromJson(Hud(), "synthetic HUD");
-    ink::Instantiate(*hud);
+    if (size.hud) {
+        auto hud = ink::Resources::PrefabFromJson(Hud(), "synthetic HUD");
+        ink::Instantiate(*hud);
+    }
     return scene;
 }
 

@@ -15,6 +15,7 @@ namespace inkbench {
 struct SceneSize {
     int soldiers = 2000;
     int enemies = 70;
+    bool hud = true;  // the synthetic HUD canvas over the view
 };
 
 struct SyntheticScene {

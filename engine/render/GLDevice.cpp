@@ -78,12 +78,14 @@ GLDevice::~GLDevice() {
     if (flatVbo_) gl::DeleteBuffers(1, &flatVbo_);
     if (flatIbo_) gl::DeleteBuffers(1, &flatIbo_);
     if (lit_.id) gl::DeleteProgram(lit_.id);
+    if (litTextured_.id) gl::DeleteProgram(litTextured_.id);
     if (flat_.id) gl::DeleteProgram(flat_.id);
     if (skin_.id) gl::DeleteProgram(skin_.id);
 }
 
-bool GLDevice::BuildProgram(const char* name, Program& out) {
-    const char* header = gl::IsEs() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+bool GLDevice::BuildProgram(const char* name, Program& out, const char* defines) {
+    std::string header = gl::IsEs() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    header += defines;
     unsigned shaders[2] = {0, 0};
     const char* exts[2] = {".vert", ".frag"};
     const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
@@ -96,7 +98,7 @@ bool GLDevice::BuildProgram(const char* name, Program& out) {
             ok = false;
             break;
         }
-        const char* parts[2] = {header, source.c_str()};
+        const char* parts[2] = {header.c_str(), source.c_str()};
         shaders[i] = gl::CreateShader(kinds[i]);
         gl::ShaderSource(shaders[i], 2, parts, nullptr);
         gl::CompileShader(shaders[i]);
@@ -141,7 +143,8 @@ bool GLDevice::BuildProgram(const char* name, Program& out) {
 bool GLDevice::EnsureReady() {
     if (tried_) return ready_;
     tried_ = true;
-    if (!BuildProgram("Lit", lit_) || !BuildProgram("Flat", flat_) || !BuildProgram("Skinned", skin_)) {
+    if (!BuildProgram("Lit", lit_) || !BuildProgram("Lit", litTextured_, "#define TEXTURED\n") ||
+        !BuildProgram("Flat", flat_) || !BuildProgram("Skinned", skin_)) {
         Log::Error("The renderer cannot draw without its shaders; frames will only be cleared");
         return false;
     }
@@ -246,7 +249,7 @@ unsigned GLDevice::UploadTexture(const uint8_t* rgba, int width, int height, boo
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
         gl::GenerateMipmap(GL_TEXTURE_2D);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
@@ -349,20 +352,56 @@ void GLDevice::SetBlend(BlendMode mode) {
     }
 }
 
-void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int fromOrder, int toOrder) {
-    gl::UseProgram(lit_.id);
-    gl::UniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    gl::Uniform1i(lit_.texture, 0);
+void GLDevice::UseLit(bool textured, const RenderQueue& queue, const Mat4& viewProj) {
+    const Program& p = textured ? litTextured_ : lit_;
+    if (boundLit_ == &p) return;
+    boundLit_ = &p;
+    gl::UseProgram(p.id);
+    if (litSet_[textured]) return;
+    litSet_[textured] = true;
+    gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    gl::Uniform1i(p.texture, 0);
     const FrameLight& L = queue.light;
-    gl::Uniform3f(lit_.lightDir, L.direction.x, L.direction.y, L.direction.z);
-    gl::Uniform3f(lit_.lightColor, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
-    gl::Uniform3f(lit_.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
+    gl::Uniform3f(p.lightDir, L.direction.x, L.direction.y, L.direction.z);
+    gl::Uniform3f(p.lightColor, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
+    gl::Uniform3f(p.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
+}
+
+void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int fromOrder, int toOrder) {
+    boundLit_ = nullptr;
+    litSet_[0] = litSet_[1] = false;
     gl::ActiveTexture(GL_TEXTURE0);
     // Draw groups in order (opaque, shadows, transparent, particles); batches keep
-    // the order they were gathered in within a group.
+    // the order they were gathered in within a group, except that opaque batches
+    // of large pieces (the ground, the road) come after those of small ones: what
+    // the small pieces cover of the large ones then fails the depth test before
+    // it is shaded.
+    const std::vector<Batch>& batches = queue.batches();
+    drawOrder_.clear();
     for (int order = fromOrder; order <= toOrder; ++order) {
-        for (const Batch& b : queue.batches()) {
-            if (b.key.order != order || b.instances.empty() || !b.mesh) continue;
+        size_t first = drawOrder_.size();
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].key.order == order) drawOrder_.push_back({0.0f, static_cast<uint32_t>(i)});
+        if (order != 0) continue;
+        for (size_t k = first; k < drawOrder_.size(); ++k) {
+            const Batch& b = batches[drawOrder_[k].second];
+            if (!b.mesh) continue;
+            // The largest instance's bounding radius, squared.
+            float axes = 0;
+            for (const DrawInstance& in : b.instances)
+                axes = std::max({axes, glm::dot(Vec3(in.model[0]), Vec3(in.model[0])),
+                                 glm::dot(Vec3(in.model[1]), Vec3(in.model[1])),
+                                 glm::dot(Vec3(in.model[2]), Vec3(in.model[2]))});
+            const Vec3& e = b.mesh->bounds.extents;
+            drawOrder_[k].first = axes * glm::dot(e, e);
+        }
+        std::stable_sort(drawOrder_.begin() + static_cast<std::ptrdiff_t>(first), drawOrder_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    {
+        for (const auto& [size, index] : drawOrder_) {
+            const Batch& b = batches[index];
+            if (b.instances.empty() || !b.mesh) continue;
             if (b.mesh->indices.empty()) continue;
             GpuMesh& g = MeshFor(b.mesh);
             SetBlend(b.key.blend);
@@ -371,8 +410,10 @@ void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int f
             // quads seen from behind) draw both sides.
             if (b.key.blend == BlendMode::Opaque) gl::Enable(GL_CULL_FACE);
             else gl::Disable(GL_CULL_FACE);
-            gl::Uniform1f(lit_.unlit, b.key.unlit ? 1.0f : 0.0f);
-            gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
+            // Untextured batches skip the texture read.
+            UseLit(b.key.texture != nullptr, queue, viewProj);
+            gl::Uniform1f(boundLit_->unlit, b.key.unlit ? 1.0f : 0.0f);
+            if (b.key.texture) gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
             gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             GLsizeiptr bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(DrawInstance));
             gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/GLSkinnedDraw.h"
@@ -69,7 +70,11 @@ private:
     };
 
     bool EnsureReady();
-    bool BuildProgram(const char* name, Program& out);
+    // `defines` go after the version line ("#define X\n" each).
+    bool BuildProgram(const char* name, Program& out, const char* defines = "");
+    // Binds the lit program for textured or untextured batches, with the frame's
+    // camera and light set the first time it is bound by DrawBatches.
+    void UseLit(bool textured, const RenderQueue& queue, const Mat4& viewProj);
     GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
     // A sprite's texture, repeating (materials tile) or clamped at its edges (UI).
     unsigned TextureFor(const Sprite* sprite, bool repeat = true);
@@ -89,8 +94,10 @@ private:
     bool tried_ = false;
     bool ready_ = false;
     bool frameDrawn_ = false;
-    Program lit_, flat_, skin_;
+    Program lit_, litTextured_, flat_, skin_;
     GLSkinnedDraw skinned_;
+    const Program* boundLit_ = nullptr;  // during DrawBatches
+    bool litSet_[2] = {false, false};    // uniforms set, per lit program, during DrawBatches
     unsigned instanceVbo_ = 0;
     unsigned flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
     unsigned white_ = 0;
@@ -101,6 +108,7 @@ private:
     RenderStats* stats_ = nullptr;
     int64_t frame_ = 0;
     std::vector<UIDrawItem> uiItems_;
+    std::vector<std::pair<float, uint32_t>> drawOrder_;  // (size key, batch index) during DrawBatches
     std::vector<LineVertex> flatVertices_;
     std::vector<uint32_t> flatIndices_;
 };
