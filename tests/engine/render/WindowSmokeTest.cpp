@@ -122,12 +122,12 @@ protected:
         cam->SetTag("MainCamera");
         cam->transform().SetPosition({0, 0, -5});
         cam->AddComponent<Camera>()->backgroundColor = kSky;
-        auto* box = GameObject::Create("box")->AddComponent<MeshRenderer>();
+        box = GameObject::Create("box")->AddComponent<MeshRenderer>();
         box->SetMesh("box");
         box->transform().SetPosition({0, -0.5f, 0});
         box->transform().SetLocalScale(Vec3(1.2f));
         box->sharedMaterial = Unlit({1, 0, 0, 1});
-        auto* quad = GameObject::Create("picture")->AddComponent<MeshRenderer>();
+        quad = GameObject::Create("picture")->AddComponent<MeshRenderer>();
         quad->SetMesh("quad");
         quad->transform().SetPosition({0, 1.3f, -1});
         quad->transform().SetLocalScale(Vec3(1.2f));
@@ -206,6 +206,8 @@ protected:
     }
 
     static constexpr Color kSky{0.2f, 0.4f, 0.8f, 1};
+    MeshRenderer* box = nullptr;
+    MeshRenderer* quad = nullptr;
     std::filesystem::path root;
     std::unique_ptr<Engine> engine;
     std::string shot;
@@ -221,6 +223,31 @@ TEST_P(WindowSmoke, AScreenshotAfterPresentDrawsTheFrameAgain) {
     engine->RunFrame(1.0f / 60);
     Window::Present();
     ASSERT_NO_FATAL_FAILURE(ExpectScene(Screenshot()));
+}
+
+TEST_P(WindowSmoke, LitMeshesTakeTheLightAndThenTheirEmissionWithOrWithoutATexture) {
+    auto lit = [](Color c, Color emission, const std::string& texture) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        m->emission = emission;
+        m->texture = texture;
+        return m;
+    };
+    box->sharedMaterial = lit({0.5f, 0.5f, 0.5f, 1}, {0.2f, 0, 0, 0}, "");
+    quad->sharedMaterial = lit({0.5f, 1, 1, 1}, {0, 0, 0.2f, 0}, "Textures/Quadrants");
+    engine->RunFrame(1.0f / 60);
+    Picture p = Screenshot();
+    // No light in the scene: the default one, ambient (0.45, 0.45, 0.5) and white
+    // light travelling along (-0.3, -1, 0.45). Both faces seen look back at the
+    // camera, along (0, 0, -1).
+    float diffuse = 0.45f / glm::length(Vec3(0.3f, 1, 0.45f));
+    Color light(0.45f + diffuse, 0.45f + diffuse, 0.5f + diffuse, 1);
+    EXPECT_TRUE(Near(p.At(270, 580), Color(0.5f * light.r + 0.2f, 0.5f * light.g, 0.5f * light.b)))
+        << "the untextured box";
+    // The quad's red (top-left) and white (bottom-right) quadrants, tinted, lit,
+    // then the emission added (the blue channel saturates).
+    EXPECT_TRUE(Near(p.At(145 + 62, 85 + 62), Color(0.5f * light.r, 0, 0.2f))) << "red quadrant";
+    EXPECT_TRUE(Near(p.At(145 + 187, 85 + 187), Color(0.5f * light.r, light.g, 1))) << "white quadrant";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowSmoke, ::testing::Values(false, true),
