@@ -106,6 +106,12 @@ struct GridCollector : btDbvt::ICollide {
         g.ez = h.radius + 0.5f * std::abs(h.seg1.z() - h.seg0.z());
         g.ylo = std::min(h.seg0.y(), h.seg1.y()) - h.radius;
         g.yhi = std::max(h.seg0.y(), h.seg1.y()) + h.radius;
+        g.upright = h.seg0.x() == h.seg1.x() && h.seg0.z() == h.seg1.z();
+        g.coreLo = std::min(h.seg0.y(), h.seg1.y());
+        g.coreHi = std::max(h.seg0.y(), h.seg1.y());
+        g.radius = h.radius;
+        g.body = h.body;
+        g.generation = h.generation;
         g.collider = i;
         if (!std::isfinite(g.x) || !std::isfinite(g.z)) ok = false;  // the tree way copes with anything
         out.push_back(g);
@@ -189,10 +195,20 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
             const int last = gridStart[static_cast<size_t>(z * w + x1 + 1)];
             for (int k = first; k < last; ++k) {
                 const TriggerGridItem& b = gridSorted[static_cast<size_t>(k)];
-                if (std::abs(a.x - b.x) >= a.ex + b.ex || std::abs(a.z - b.z) >= a.ez + b.ez || a.yhi <= b.ylo ||
-                    b.yhi <= a.ylo)
+                const float dx = a.x - b.x, dz = a.z - b.z;
+                if (std::abs(dx) >= a.ex + b.ex || std::abs(dz) >= a.ez + b.ez || a.yhi <= b.ylo || b.yhi <= a.ylo)
                     continue;
-                collect.Test(a.collider, b.collider);
+                if (!a.upright || !b.upright) {
+                    collect.Test(a.collider, b.collider);
+                    continue;
+                }
+                // Two vertical cores: the distance between them in closed form.
+                if (a.body >= 0 && a.body == b.body) continue;  // one body's own colliders
+                if (a.body < 0 && b.body < 0) continue;
+                const float dy = std::max(std::max(a.coreLo, b.coreLo) - std::min(a.coreHi, b.coreHi), 0.0f);
+                const float r = a.radius + b.radius;
+                if (dx * dx + dz * dz + dy * dy >= r * r) continue;
+                triggerPairs.push_back(MakeKey(a.collider, b.collider, a.generation, b.generation));
             }
         }
     }
@@ -279,11 +295,11 @@ void PhysicsImpl::FindContactPairs() {
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
+        bool touching = false;
+        for (int p = 0; p < points && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= kTouchSlop;
+        if (!touching) continue;
         if (!Compound(m->getBody0()) && !Compound(m->getBody1())) {
             // Two single shapes: every point names the same pair.
-            bool touching = false;
-            for (int p = 0; p < points && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= kTouchSlop;
-            if (!touching) continue;
             const int a = ColliderOf(m->getBody0(), -1);
             const int b = ColliderOf(m->getBody1(), -1);
             if (a < 0 || b < 0) continue;
@@ -456,6 +472,9 @@ void PhysicsImpl::CollectEvents() {
         const auto& cur = triggerPairs;
         size_t i = 0, j = 0;
         int enters = 0, exits = 0;
+        // Pairs come sorted by their first collider: its answer serves its run.
+        uint32_t lastA = UINT32_MAX;
+        bool lastHears = false;
         while (i < prev.size() || j < cur.size()) {
             if (j == cur.size() || (i < prev.size() && prev[i].order() < cur[j].order())) {
                 if (PairStillValid(prev[i])) {
@@ -472,7 +491,11 @@ void PhysicsImpl::CollectEvents() {
                 // (an event only if a side has a component that hears stays);
                 // otherwise the old pair ends silently and the new one enters.
                 if (SameGenerations(prev[i], cur[j])) {
-                    if (HearsStay(cur[j].a) || HearsStay(cur[j].b)) event(PendingEvent::TriggerStay, cur[j], -1);
+                    if (cur[j].a != lastA) {
+                        lastA = cur[j].a;
+                        lastHears = HearsStay(lastA);
+                    }
+                    if (lastHears || HearsStay(cur[j].b)) event(PendingEvent::TriggerStay, cur[j], -1);
                 } else {
                     event(PendingEvent::TriggerEnter, cur[j], -1);
                     ++enters;

@@ -139,9 +139,15 @@ struct ContactPair {
 };
 
 // A round shape as the trigger grid sees it: ground-plane centre and half
-// extents, height interval, collider index.
+// extents, height interval, collider index; for an upright one (a sphere, or a
+// capsule whose core is vertical) also its core's height interval and radius,
+// so that the exact test needs nothing else.
 struct TriggerGridItem {
     float x, z, ex, ez, ylo, yhi;
+    float coreLo, coreHi, radius;
+    bool upright;
+    int body;
+    uint32_t generation;
     int collider;
 };
 

@@ -49,10 +49,12 @@ bool PhysicsImpl::FloorGap(const BodyRec& b, const ColliderRec& f, float& gap) c
     const btTransform& tf = f.staticObject->getWorldTransform();
     if (std::abs(tf.getBasis().getColumn(1).y()) < kUpright) return false;  // the box lies flat
     const ColliderRec& self = colliders[static_cast<size_t>(b.solids[0])];
-    const btTransform pose = b.body->getWorldTransform() * self.local;
+    // Without a compound the body's frame is the collider's (Bullet sees the shape itself).
+    const btTransform& bodyPose = b.body->getWorldTransform();
+    const btTransform pose = b.compound ? bodyPose * self.local : bodyPose;
     float core = 0;  // half the upright length of the shape's core
     if (self.geom.kind == ColliderShape::Kind::Capsule) {
-        const float axisY = pose.getBasis().getColumn(self.geom.axis).y();
+        const float axisY = pose.getBasis()[1][self.geom.axis];
         if (std::abs(axisY) < kUpright) return false;
         core = self.geom.halfHeight * std::abs(axisY);
     }
