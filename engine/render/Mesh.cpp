@@ -125,9 +125,10 @@ Mesh Meshes::Sphere(int segments, int rings) {
 
 Mesh Meshes::Capsule(int segments, int rings) {
     // Two hemispheres 1 apart; the equator ring appears twice (once per half), so
-    // the band between the two copies is the cylindrical middle.
+    // the band between the two copies is the cylindrical middle. Two rings make
+    // pointed ends (a pole straight to the equator).
     Mesh m;
-    int half = rings / 2 < 2 ? 2 : rings / 2;
+    int half = rings / 2 < 1 ? 1 : rings / 2;
     LatLongGrid(
         m, segments, 2 * half + 1, 0.5f,
         [&](int i) {

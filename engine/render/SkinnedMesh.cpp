@@ -58,6 +58,15 @@ Occluder MakeOccluder(const Mesh& m, const SkinnedMesh::Source& s, size_t part) 
     return o;
 }
 
+// The size that decides how round a part must be drawn: its facets show across
+// its middle extent (a limb's thickness, not its length), scaled so that a ball
+// keeps the threshold it has alone (the length of its bounds' half-size).
+float FacetRadius(const Bounds& b) {
+    Vec3 e = b.extents;
+    float mid = std::max(std::min(e.x, e.y), std::min(std::max(e.x, e.y), e.z));
+    return mid * std::sqrt(3.0f);
+}
+
 // One level: every part at its own number of stand-in steps.
 std::shared_ptr<SkinnedMesh> MergeLevel(const std::vector<SkinnedMesh::Source>& parts, const std::vector<int>& steps,
                                         int boneCount) {
@@ -136,7 +145,7 @@ std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>&
     std::vector<Step> switches;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!parts[i].mesh) continue;
-        float radius = glm::length(parts[i].mesh->bounds.Transformed(parts[i].local).extents);
+        float radius = FacetRadius(parts[i].mesh->bounds.Transformed(parts[i].local));
         if (radius <= 0) continue;
         for (const Mesh* m = parts[i].mesh.get(); m->lod; m = m->lod.get())
             switches.push_back({m->lodPixels / radius, i});

@@ -73,25 +73,37 @@ def body(parts, material):
 
 # --- parts -------------------------------------------------------------------
 
+# Segments (around, along) of rounded parts by size. A figure is some 30-80 px
+# tall in play, so a limb is a few pixels thick: more facets than these are
+# never seen, and every triangle costs on a crowd of 2,000.
+HEAD = (10, 5)   # heads, helmets, bellies: the figure's silhouette
+SMALL = (8, 4)   # shoulder pads, the club's head
+LIMB = (6, 2)    # arms and thighs: pointed ends hidden in the body and boots
+DISC = (10,)     # a shield seen edge-on or face-on
+ROD = (6,)       # handles and sceptres
+HORN = (4, 2)
+TINY = (6, 3)    # eyes, hands, gems
+
 def _face(skin, eye_style="round"):
-    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin)]
+    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin, seg=HEAD)]
     if eye_style == "round":
         for x in (-0.085, 0.085):
-            p.append(part("Bip001 Head", "sphere", (x, 0.23, 0.2), scale=(0.07, 0.09, 0.04), mat="Materials/Eye"))
+            p.append(part("Bip001 Head", "sphere", (x, 0.23, 0.2), scale=(0.07, 0.09, 0.04), mat="Materials/Eye",
+                          seg=TINY))
     else:  # angry slits, tilted toward the nose
         for x, z in ((-0.09, 14), (0.09, -14)):
             p.append(part("Bip001 Head", "box", (x, 0.22, 0.205), (0, 0, z), (0.1, 0.035, 0.03), "Materials/Eye"))
     return p
 
 
-def _limbs(skin, boots):
+def _limbs(skin, boots, limb=LIMB):
     p = []
     for side in ("L", "R"):
         arm = "Bip001 %s UpperArm" % side
-        p.append(part(arm, "capsule", (0, -0.18, 0), scale=(0.14, 0.22, 0.14)))
-        p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin))
+        p.append(part(arm, "capsule", (0, -0.18, 0), scale=(0.14, 0.22, 0.14), seg=limb))
+        p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin, seg=TINY))
         thigh = "Bip001 %s Thigh" % side
-        p.append(part(thigh, "capsule", (0, -0.2, 0), scale=(0.15, 0.22, 0.15)))
+        p.append(part(thigh, "capsule", (0, -0.2, 0), scale=(0.15, 0.22, 0.15), seg=limb))
         p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
     return p
 
@@ -102,14 +114,14 @@ def soldier_parts():
         part("Bip001 Spine", "box", (0, 0.16, 0), scale=(0.38, 0.32, 0.26)),
         part("Bip001 Spine", "box", (0, 0.02, 0), scale=(0.4, 0.05, 0.28), mat="Materials/Wood"),
         # Helmet in the team colour with a tall yellow crest: the army's silhouette.
-        part("Bip001 Head", "sphere", (0, 0.3, -0.01), scale=(0.5, 0.34, 0.5)),
+        part("Bip001 Head", "sphere", (0, 0.3, -0.01), scale=(0.5, 0.34, 0.5), seg=HEAD),
         part("Bip001 Head", "box", (0, 0.5, -0.03), scale=(0.07, 0.2, 0.34), mat="Materials/Plume"),
         # Sword forward in the right hand, round shield on the left arm.
         part("Bip001 R UpperArm", "box", (0, -0.42, 0.22), (90, 0, 0), (0.05, 0.46, 0.1), "Materials/Steel"),
         part("Bip001 R UpperArm", "box", (0, -0.42, 0.02), scale=(0.16, 0.04, 0.06), mat="Materials/Wood"),
         part("Bip001 L UpperArm", "cylinder", (-0.08, -0.26, 0.04), (0, 0, 90), (0.38, 0.025, 0.38),
-             "Materials/Steel"),
-        part("Bip001 L UpperArm", "cylinder", (-0.1, -0.26, 0.04), (0, 0, 90), (0.3, 0.02, 0.3)),
+             "Materials/Steel", seg=DISC),
+        part("Bip001 L UpperArm", "cylinder", (-0.1, -0.26, 0.04), (0, 0, 90), (0.3, 0.02, 0.3), seg=DISC),
     ]
     return p + _face("Materials/Skin") + _limbs("Materials/Skin", "Materials/Wood")
 
@@ -118,16 +130,18 @@ def enemy_parts():
     p = [
         part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.38, 0.18, 0.28)),
         # A round belly and shoulder pads: a heavier, wider shape than a soldier.
-        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38)),
-        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2),
-        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2),
+        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38), seg=HEAD),
+        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=SMALL),
+        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=SMALL),
         # Horned helmet.
-        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5)),
-        part("Bip001 Head", "capsule", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.13, 0.07), "Materials/Horn"),
-        part("Bip001 Head", "capsule", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.13, 0.07), "Materials/Horn"),
+        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5), seg=HEAD),
+        part("Bip001 Head", "capsule", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.13, 0.07), "Materials/Horn", seg=HORN),
+        part("Bip001 Head", "capsule", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.13, 0.07), "Materials/Horn", seg=HORN),
         # Club in the right hand.
-        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood"),
-        part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood"),
+        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood",
+             seg=ROD),
+        part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood",
+             seg=SMALL),
     ]
     return p + _face("Materials/EnemySkin", "angry") + _limbs("Materials/EnemySkin", "Materials/StoneDark")
 
@@ -170,7 +184,8 @@ def boss_parts():
         part("Bip001 L UpperArm", "sphere", (0, -0.44, 0), scale=0.2, mat="Materials/EnemySkin"),
         part("Bip001 R UpperArm", "sphere", (0, -0.44, 0), scale=0.2, mat="Materials/EnemySkin"),
     ]
-    return p + _face("Materials/EnemySkin", "angry") + _limbs("Materials/EnemySkin", "Materials/StoneDark")
+    # The boss stands 2.6 times as tall: its limbs keep round ends.
+    return p + _face("Materials/EnemySkin", "angry") + _limbs("Materials/EnemySkin", "Materials/StoneDark", (8, 4))
 
 
 # --- templates ---------------------------------------------------------------

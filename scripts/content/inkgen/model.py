@@ -118,11 +118,15 @@ def line(positions, mat, start_width, end_width=None, world=True, caps=0, corner
                 alignment=alignment, startColor=start_color, endColor=end_color)
 
 
-def part(bone, mesh_name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), mat=None):
+def part(bone, mesh_name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), mat=None, seg=None):
+    """A rigid part of a figure; `seg` gives a rounded mesh its own segments
+    around (and rings along): fewer than the built-in 12 for small parts."""
     p = {"bone": bone, "mesh": mesh_name, "position": list(pos)}
     if any(rot):
         p["rotation"] = list(rot)
     p["scale"] = list(scale) if isinstance(scale, (list, tuple)) else [scale, scale, scale]
     if mat:
         p["material"] = mat
+    if seg:
+        p["segments"] = list(seg)
     return p
