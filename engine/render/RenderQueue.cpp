@@ -15,6 +15,11 @@ void RenderQueue::Clear() {
     lines_.clear();
     lineIndex_.clear();
     texts_.clear();
+    // The figures' palettes are large: their storage is kept for the next frame.
+    for (SkinnedBatch& b : skinned_) {
+        spareTexels_.push_back(std::move(b.texels));
+        spareOrigins_.push_back(std::move(b.origins));
+    }
     skinned_.clear();
     skinnedIndex_.clear();
     materials_.clear();
@@ -104,6 +109,14 @@ SkinnedBatch* RenderQueue::SkinnedBatchFor(const std::shared_ptr<const SkinnedMe
         }
         b.slotColors.emplace_back(info.color.r, info.color.g, info.color.b, info.color.a);
         b.slotEmissions.emplace_back(info.emission.r, info.emission.g, info.emission.b, info.unlit ? 1.0f : 0.0f);
+    }
+    if (!spareTexels_.empty()) {
+        b.texels = std::move(spareTexels_.back());
+        b.origins = std::move(spareOrigins_.back());
+        b.texels.clear();
+        b.origins.clear();
+        spareTexels_.pop_back();
+        spareOrigins_.pop_back();
     }
     skinnedIndex_.emplace(mesh.get(), skinned_.size());
     skinned_.push_back(std::move(b));

@@ -134,6 +134,8 @@ private:
     std::unordered_map<const Material*, size_t> lineIndex_;
     std::vector<TextDraw> texts_;
     std::vector<SkinnedBatch> skinned_;
+    std::vector<std::vector<Vec4>> spareTexels_;
+    std::vector<std::vector<Vec3>> spareOrigins_;
     std::unordered_map<const SkinnedMesh*, size_t> skinnedIndex_;  // SIZE_MAX: drawn part by part
     std::unordered_map<const Material*, MaterialInfo> materials_;
     MaterialInfo defaultMaterial_;
