@@ -7,7 +7,9 @@
 #include "app/FieldTargets.h"
 #include "app/Platform.h"
 #include "app/Polyline.h"
+#include "app/StrokePlan.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -16,6 +18,7 @@
 #include "src/game/drawing/DrawRangeContrl.h"
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/economy/CurrencyMgr.h"
+#include "src/game/gates/PointMgr.h"
 #include "src/game/level/LevelMgr.h"
 #include "src/game/opposition/EnemyMgr.h"
 
@@ -26,58 +29,61 @@ using ink::Input;
 using ink::Vec3;
 
 constexpr int kReactionFrames = 30;      // a layout must stand this long before it is drawn on
-constexpr int kScreenSettleFrames = 40;
-constexpr int kRetryFrames = 60;  // after a refused stroke
-constexpr int kRetries = 2;  // a screen is looked at this long before its button is tapped
-// A soldier picks a gate up when its reach (0.8) meets the gate's box (1.4 wide):
-// a harmful gate nearer than kAvoidRadius to the stroke is passed kDetour away.
-constexpr float kAvoidRadius = 3.0f;
-constexpr float kDetour = 3.2f;
+constexpr int kScreenSettleFrames = 40;  // a screen is looked at this long before its button is tapped
+constexpr int kRetryFrames = 60;         // after a refused stroke
+constexpr int kRetries = 2;
+// Soldiers stand on the drawn line until their batch is out, but the crowd
+// pushes them about: a standing soldier takes a gate its reach (0.8) meets, and
+// they drift up to about a body's width from the line. A harmful gate is passed
+// this far beyond the edge of what is drawn of it.
+constexpr float kSpread = 1.4f;
+// Doubling an army this large only drags the battle out: the enemies come at
+// most 70 a wave. From this size on a doubling gate is passed round like a
+// harmful one (without the limit armies pass 10,000 in a few levels).
+constexpr int kEnoughArmy = 100;
+// How far past the drawing area's inner rectangle a stroke may go.
+constexpr float kFrameMargin = 0.5f;
 
 Vec3 ToVec(const nlohmann::ordered_json& a) {
     return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
 }
 
-float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+bool IsHelpful(const std::string& tag) { return tag == "Multiplication" || tag == "Plus10" || tag == "Plus5"; }
 
-// The point of segment a-b nearest to p (in the ground plane) and its distance.
-float SegmentDistance(const Vec3& a, const Vec3& b, const Vec3& p, Vec3& nearest) {
-    float dx = b.x - a.x, dz = b.z - a.z;
-    float len2 = dx * dx + dz * dz;
-    float t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f) : 0.0f;
-    nearest = {a.x + dx * t, a.y, a.z + dz * t};
-    return FlatDistance(nearest, p);
+// The radius in the ground plane of the box round everything drawn of `gate`.
+float DrawnRadius(const ink::GameObject& gate) {
+    std::vector<ink::Renderer*> renderers;
+    gate.GetComponentsInChildren(renderers);
+    bool any = false;
+    ink::Bounds box;
+    for (const ink::Renderer* r : renderers) {
+        if (!any) box = r->bounds(), any = true;
+        else box.Encapsulate(r->bounds());
+    }
+    if (!any) return 0;
+    const Vec3 c = gate.transform().position();
+    const float x = std::max(std::abs(box.max().x - c.x), std::abs(box.min().x - c.x));
+    const float z = std::max(std::abs(box.max().z - c.z), std::abs(box.min().z - c.z));
+    return std::hypot(x, z);
 }
 
-// Start points, helpful and harmful targets as the screen shows them.
-// The drawing area is the rectangle inside its frame lines.
-struct Field {
-    std::vector<Vec3> points, helpful, harmful;
-    bool hasArea = false;
-    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    bool Inside(float x, float z) const { return !hasArea || (x >= minX && x <= maxX && z >= minZ && z <= maxZ); }
-    void Clamp(Vec3& p) const {
-        if (!hasArea) return;
-        p.x = std::clamp(p.x, minX, maxX);
-        p.z = std::clamp(p.z, minZ, maxZ);
-    }
-};
-constexpr float kFrameMargin = 0.5f;  // how far past the area's inner rectangle a stroke may go
-
-Field LookAtField() {
-    Field f;
+// Start points, coins and gates as the screen shows them; the drawing area is
+// the rectangle inside its frame lines.
+FieldView LookAtField(int army) {
+    FieldView f;
     nlohmann::ordered_json s;
     AddLayoutToSnapshot(s);
     if (s["points"].is_array())
         for (const auto& p : s["points"]) f.points.push_back(ToVec(p));
-    if (s["gates"].is_array())
-        for (const auto& g : s["gates"]) {
-            std::string tag = g["tag"].get<std::string>();
-            bool good = tag == "Multiplication" || tag == "Plus10" || tag == "Plus5";
-            (good ? f.helpful : f.harmful).push_back(ToVec(g["pos"]));
-        }
     if (s["coins"].is_array())
         for (const auto& c : s["coins"]) f.helpful.push_back(ToVec(c));
+    if (PointMgr::HasInstance())
+        for (ink::GameObject* gate : PointMgr::Instance().LiveGates()) {
+            const Vec3 at = gate->transform().position();
+            const bool wanted = IsHelpful(gate->tag()) && !(gate->tag() == "Multiplication" && army >= kEnoughArmy);
+            if (wanted) f.helpful.push_back(at);
+            else f.hazards.push_back({at, DrawnRadius(*gate) + kSpread});
+        }
     if (DrawRangeContrl::HasInstance()) {
         gates::DrawArea a = DrawRangeContrl::Instance().Area();
         if (a.width > 0 && a.depth > 0) {
@@ -87,54 +93,6 @@ Field LookAtField() {
         }
     }
     return f;
-}
-
-// From the first start point through every helpful target, nearest first, to the
-// second; each leg that passes a harmful gate goes round it on the far side.
-std::vector<Vec3> PlanStroke(const Field& f) {
-    std::vector<Vec3> route{f.points[0]};
-    std::vector<Vec3> left = f.helpful;
-    while (!left.empty()) {
-        auto next = std::min_element(left.begin(), left.end(), [&](const Vec3& a, const Vec3& b) {
-            return FlatDistance(route.back(), a) < FlatDistance(route.back(), b);
-        });
-        route.push_back(*next);
-        left.erase(next);
-    }
-    route.push_back(f.points[1]);
-    for (Vec3& p : route) p.y = f.points[0].y;
-    std::vector<Vec3> path{route[0]};
-    for (size_t i = 1; i < route.size(); ++i) {
-        for (const Vec3& bad : f.harmful) {
-            Vec3 nearest;
-            if (SegmentDistance(path.back(), route[i], bad, nearest) >= kAvoidRadius) continue;
-            float nx = nearest.x - bad.x, nz = nearest.z - bad.z, n = std::hypot(nx, nz);
-            if (n < 1e-3f) {  // straight through: go round on the left of the leg
-                nx = -(route[i].z - path.back().z);
-                nz = route[i].x - path.back().x;
-                n = std::hypot(nx, nz);
-                if (n < 1e-3f) continue;
-            }
-            // Two points beside the gate, parallel to the leg, on the side the leg passes.
-            float dx = route[i].x - path.back().x, dz = route[i].z - path.back().z, d = std::hypot(dx, dz);
-            if (d < 1e-3f) continue;
-            dx /= d, dz /= d;
-            // The near side first; the far side when the near one leaves the area.
-            Vec3 a, b;
-            for (float side : {1.0f, -1.0f}) {
-                const float sx = bad.x + side * nx / n * kDetour, sz = bad.z + side * nz / n * kDetour;
-                a = {sx - dx * kDetour, route[i].y, sz - dz * kDetour};
-                b = {sx + dx * kDetour, route[i].y, sz + dz * kDetour};
-                if (f.Inside(a.x, a.z) && f.Inside(b.x, b.z)) break;
-            }
-            f.Clamp(a);
-            f.Clamp(b);
-            path.push_back(a);
-            path.push_back(b);
-        }
-        path.push_back(route[i]);
-    }
-    return path;
 }
 
 }  // namespace
@@ -184,7 +142,7 @@ void AutoPlayer::PlayBattle(int64_t frame) {
         if (const KingItemView* king = army.KingItem()) current_.kingHP = king->HP();
     }
     if (touch_ != Touch::None) return;
-    Field f = LookAtField();
+    FieldView f = LookAtField(lastArmy_);
     if (f.points.size() < 2) {
         seenLayout_.clear();
         return;

@@ -5,9 +5,11 @@
 // result screen the next (or replay) button, both found by hit-testing the
 // screen where a player would look for them; in battle, once a layout of start
 // points has stood still for a moment, it draws one stroke from one start point
-// to the other through the helpful gates (x2, +10, +5) and the coins, bending
-// around the harmful ones (halve, -10). Every touch is a press, moves and a
-// release queued on the input like the mouse's.
+// to the other through the helpful gates (x2, +10, +5) and the coins, going
+// round the harmful ones (halve, -10) by their drawn size plus the spread of
+// the soldiers standing on the line (see StrokePlan); an army of 100 or more
+// passes the x2 gate by too. Every touch is a press, moves and a release queued
+// on the input like the mouse's.
 //
 // It keeps a record of every level it finishes (see LevelRecord) for the report.
 #include <cstdint>
