@@ -52,7 +52,7 @@ bool IsHelpful(const std::string& tag) { return tag == "Multiplication" || tag =
 
 // The radius in the ground plane of the box round everything drawn of `gate`.
 float DrawnRadius(const ink::GameObject& gate) {
-    std::vector<ink::Renderer*> renderers;
+    std::vector<const ink::Renderer*> renderers;
     gate.GetComponentsInChildren(renderers);
     bool any = false;
     ink::Bounds box;
