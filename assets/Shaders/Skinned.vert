@@ -2,25 +2,23 @@
 // 3x4 matrix per bone), then its colour and emission (w: unlit) sit in uBones,
 // uStride texels a figure from texel uFirst on, kWidth texels a row. A vertex
 // names its bone and its colour slot: 0 takes the figure's colour, k the k-th
-// part material of the batch.
+// part material of the batch. Lit per vertex as Lit.vert is.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec2 aBoneSlot;
 
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;    // the way the light travels, unit length
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
 uniform highp sampler2D uBones;
 uniform int uFirst;
 uniform int uStride;
 uniform vec4 uSlotColor[32];
 uniform vec4 uSlotEmission[32];
 
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-out float vUnlit;
+out vec4 vColor;  // lit colour plus emission, and alpha
 
 vec4 Texel(int i) { return texelFetch(uBones, ivec2(i % 1024, i / 1024), 0); }
 
@@ -30,12 +28,6 @@ void main() {
     vec4 r0 = Texel(b), r1 = Texel(b + 1), r2 = Texel(b + 2);
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
-    // Normals by the inverse transpose of the bone's rotation and scale: dividing
-    // by the squared column lengths first is exact for any axis scales.
-    vec3 s2 = vec3(r0.x * r0.x + r1.x * r1.x + r2.x * r2.x, r0.y * r0.y + r1.y * r1.y + r2.y * r2.y,
-                   r0.z * r0.z + r1.z * r1.z + r2.z * r2.z);
-    vec3 n = aNormal / max(s2, vec3(1e-12));
-    vNormal = vec3(dot(r0.xyz, n), dot(r1.xyz, n), dot(r2.xyz, n));
     int slot = int(aBoneSlot.y + 0.5);
     vec4 color, emission;
     if (slot == 0) {
@@ -45,9 +37,17 @@ void main() {
         color = uSlotColor[slot - 1];
         emission = uSlotEmission[slot - 1];
     }
-    vUv = aUv;
-    vColor = aColor * color;
-    vEmission = emission.rgb;
-    vUnlit = emission.w;
+    vec4 tint = aColor * color;
+    vec3 light = vec3(1.0);
+    if (emission.w < 0.5) {
+        // Normals by the inverse transpose of the bone's rotation and scale: dividing
+        // by the squared column lengths first is exact for any axis scales.
+        vec3 s2 = vec3(r0.x * r0.x + r1.x * r1.x + r2.x * r2.x, r0.y * r0.y + r1.y * r1.y + r2.y * r2.y,
+                       r0.z * r0.z + r1.z * r1.z + r2.z * r2.z);
+        vec3 m = aNormal / max(s2, vec3(1e-12));
+        vec3 n = normalize(vec3(dot(r0.xyz, m), dot(r1.xyz, m), dot(r2.xyz, m)));
+        light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    }
+    vColor = vec4(tint.rgb * light + emission.rgb, tint.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
