@@ -38,12 +38,28 @@ bool NearlyIdentity(const btTransform& t) {
            t.getBasis().getRow(1).distance2(btVector3(0, 1, 0)) < 1e-10f;
 }
 
+// A slot taken again keeps the room its lists had, so bodies that come and go
+// (a battle's fallen and new fighters) do not allocate.
+void KeepLists(BodyRec& from, BodyRec& to) {
+    auto keep = [](std::vector<int>& a, std::vector<int>& b) {
+        a.clear();
+        a.swap(b);
+    };
+    keep(from.colliders, to.colliders);
+    keep(from.solids, to.solids);
+    keep(from.joints, to.joints);
+}
+template <class Rec>
+void KeepLists(Rec&, Rec&) {}
+
 template <class Rec>
 void ReleaseSlots(std::vector<Rec>& slots, std::vector<int>& pending, std::vector<int>& free) {
     for (int i : pending) {
         Rec& r = slots[static_cast<size_t>(i)];
         const uint32_t g = r.generation;
-        r = Rec{};
+        Rec fresh;
+        KeepLists(r, fresh);
+        r = std::move(fresh);
         r.generation = g + 1;
         free.push_back(i);
     }
@@ -483,8 +499,11 @@ void PhysicsImpl::RebuildWriteOrder() {
         if (b.dynamic) writeOrder.push_back(static_cast<int>(i));
         else if (!b.solids.empty()) kinematicSolids.push_back(static_cast<int>(i));
     }
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [&](int a, int b) {
-        return bodies[static_cast<size_t>(a)].depth < bodies[static_cast<size_t>(b)].depth;
+    // By depth, then by index (the order they were listed in); std::sort needs
+    // no buffer, unlike a stable sort.
+    std::sort(writeOrder.begin(), writeOrder.end(), [&](int a, int b) {
+        const int da = bodies[static_cast<size_t>(a)].depth, db = bodies[static_cast<size_t>(b)].depth;
+        return da != db ? da < db : a < b;
     });
     writeOrderDirty = false;
 }
