@@ -20,6 +20,7 @@
 #include "src/game/level/HouseMgr.h"
 #include "src/game/level/LevelMgr.h"
 #include "src/game/opposition/AnimCallBack.h"
+#include "src/game/opposition/EnemyItemView.h"
 #include "src/game/opposition/EnemyMgr.h"
 #include "src/support/ColliderProxy.h"
 #include "src/support/DelayProxy.h"
@@ -127,8 +128,7 @@ void SodierView::Init(ink::GameObject* go, bool isCopy) {
     rb->SetUseGravity(false);
     rb->SetConstraints(ink::RigidbodyConstraints::FreezePositionY | ink::RigidbodyConstraints::FreezeRotation);
 
-    std::vector<ink::Collider*> colliders;
-    go->GetComponents<ink::Collider>(colliders);
+    const std::vector<ink::Collider*>& colliders = RootColliders(*go);
     if (colliders.size() > 0) colliders[0]->SetTrigger(true);
     if (colliders.size() > 1) colliders[1]->SetTrigger(false);
 
@@ -151,7 +151,7 @@ void SodierView::Init(ink::GameObject* go, bool isCopy) {
 
     InitMsg();
     IsDown = false;
-    pendingBlows_.reserve(2);
+    pendingBlows_.reserve(4);  // a blow a second; a quick re-target can add one more
     isCopy_ = isCopy;
     isAttack_ = false;
     curPhase_ = SoldierMgr::Instance().curPhase();
@@ -620,8 +620,7 @@ void SodierView::SetDoll(bool active, ink::GameObject* target) {
     SwitchState(SoldierState::Dead);
     if (auto* body = go->GetComponent<ink::Rigidbody>()) ink::Destroy(body);
     rb_.reset();
-    std::vector<ink::Collider*> colliders;
-    go->GetComponents<ink::Collider>(colliders);
+    const std::vector<ink::Collider*>& colliders = RootColliders(*go);
     for (size_t i = 0; i < colliders.size() && i < 2; ++i) colliders[i]->SetTrigger(true);
     ink::Transform* neck = TransformHelper::FindChildByRecursion(&go->transform(), kNeck);
     if (neck && target->activeInHierarchy()) {

@@ -26,21 +26,19 @@ constexpr float kSpawnPuffTime = 0.2f;
 constexpr float kSpawnPuffScale = 0.5f;
 constexpr float kBloodTime = 10.0f;
 
-// The root object's colliders, in component order (in storage reused from
-// call to call: read it before the next call).
-const std::vector<ink::Collider*>& RootColliders(ink::GameObject& go) {
-    static std::vector<ink::Collider*> out;
-    out.clear();
-    go.GetComponents<ink::Collider>(out);
-    return out;
-}
-
 ink::GameObject* FindDescendant(ink::GameObject& go, std::string_view name) {
     ink::Transform* t = TransformHelper::FindChildByRecursion(&go.transform(), name);
     return t ? &t->gameObject() : nullptr;
 }
 
 }  // namespace
+
+const std::vector<ink::Collider*>& RootColliders(ink::GameObject& go) {
+    static std::vector<ink::Collider*> out;
+    out.clear();
+    go.GetComponents<ink::Collider>(out);
+    return out;
+}
 
 bool IsLiveTarget(const ink::GameObject* go) {
     return go && go->activeInHierarchy() && go->GetComponent<ink::Rigidbody>() && !go->CompareTag("Dead");

@@ -12,6 +12,7 @@
 // (a pending wake-up, blow or fall is dropped, so nothing touches the pooled
 // object once another enemy reuses it). Clear twice does nothing.
 #include <memory>
+#include <vector>
 
 #include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
@@ -97,6 +98,10 @@ private:
 // the boss): the animator runs only at rest; every jointed bone collides and is
 // dynamic only while active.
 void SetCharacterDoll(ink::GameObject& go, bool active);
+
+// The root object's colliders, in component order, in storage reused from call
+// to call (read it before the next call): fighters switch them by the dozen.
+const std::vector<ink::Collider*>& RootColliders(ink::GameObject& go);
 
 // A target an enemy or soldier may act on: it exists, is active, still has a
 // rigid body on its object and is not tagged "Dead".
