@@ -8,19 +8,22 @@
 //   build/release/bench/bench_battle [--benchmark_filter=Battle/500]
 //
 // Counters: ms per simulated frame (median and 90th percentile over the
-// measured frames), heap allocations per frame (median, and the share of
-// frames that allocated nothing), and the soldiers and enemies alive at the end.
+// measured frames, wall time; cpu_ms_median: the thread's CPU time), heap
+// allocations per frame, operator new and Bullet's allocator together (median,
+// and the share of frames that allocated nothing), and the soldiers alive when
+// the measurement starts and ends, and the enemies at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-#include "../common/AllocationCounter.h"
+#include "../physics/AllocationCounter.h"
 #include "app/GameSession.h"
 #include "engine/store/Store.h"
 #include "src/framework/GameStateMgr.h"
@@ -30,7 +33,12 @@
 
 namespace {
 
-constexpr int kWarmupFrames = 150;    // enemies wake after 2 s; soldiers are already searching
+// Bullet's own allocations count too; set before anything of Bullet is made.
+[[maybe_unused]] const bool kBulletCounted = (CountBulletAllocations(), true);
+
+// Enemies wake after 2 s; blood stays 10 s, so after 11 s every effect pool
+// has reached the size the battle keeps and frames are steady.
+constexpr int kWarmupFrames = 660;
 constexpr int kMeasuredFrames = 600;  // 10 s of game time
 constexpr int kLevelCounter = 13;     // 70 enemies a phase
 
@@ -42,6 +50,14 @@ struct Replenisher : MsgReceiver {
     }
     int pending = 0;
 };
+
+// CPU time of this thread: on a shared machine a pinned core is also given to
+// others, which wall time counts and this does not.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 double Percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -59,9 +75,9 @@ void BM_Battle(benchmark::State& state) {
     ink::Store::SetInt("LogLevel", kLevelCounter);
     ink::Store::Close();
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     std::vector<double> allocs;
-    int aliveSoldiers = 0, aliveEnemies = 0;
+    int startSoldiers = 0, aliveSoldiers = 0, aliveEnemies = 0;
     {
         inkapp::GameSession session;
         inkapp::SessionOptions options;
@@ -94,12 +110,15 @@ void BM_Battle(benchmark::State& state) {
             session.StepFrames(1);
             replenisher.Refill();
         }
+        startSoldiers = static_cast<int>(SoldierMgr::Instance().ItemList().size());
         for (auto _ : state) {
             for (int i = 0; i < kMeasuredFrames; ++i) {
                 const long long a0 = AllocationCount();
+                const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 session.StepFrames(1);
                 const auto t1 = std::chrono::steady_clock::now();
+                cpuMs.push_back(ThreadCpuMs() - c0);
                 allocs.push_back(static_cast<double>(AllocationCount() - a0));
                 ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 replenisher.Refill();  // outside the timed frame: the bench's own top-up
@@ -116,8 +135,10 @@ void BM_Battle(benchmark::State& state) {
         static_cast<double>(std::count(allocs.begin(), allocs.end(), 0.0)) / static_cast<double>(allocs.size());
     state.counters["ms_median"] = Percentile(ms, 0.5);
     state.counters["ms_p90"] = Percentile(ms, 0.9);
+    state.counters["cpu_ms_median"] = Percentile(cpuMs, 0.5);
     state.counters["allocs_median"] = Percentile(allocs, 0.5);
     state.counters["zero_alloc_frames"] = zeroShare;
+    state.counters["soldiers_start"] = startSoldiers;
     state.counters["soldiers_end"] = aliveSoldiers;
     state.counters["enemies_end"] = aliveEnemies;
 }
