@@ -237,6 +237,7 @@ void PhysicsImpl::RebuildBody(int i) {
         // A resting ragdoll bone: nothing to simulate, nothing to follow.
         r.planar = false;
         r.standable = false;
+        r.moved = false;
         return;
     }
 
@@ -493,8 +494,10 @@ void PhysicsImpl::ResolveDirty() {
 void PhysicsImpl::RebuildWriteOrder() {
     writeOrder.clear();
     kinematicSolids.clear();
+    trackedBodies.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
         const BodyRec& b = bodies[i];
+        if (b.rb && b.tracked) trackedBodies.push_back(static_cast<int>(i));
         if (!b.rb || !b.inWorld) continue;
         if (b.dynamic) writeOrder.push_back(static_cast<int>(i));
         else if (!b.solids.empty()) kinematicSolids.push_back(static_cast<int>(i));

@@ -261,6 +261,10 @@ struct PhysicsImpl {
     std::vector<int> childColliders;   // colliders on a body, below the body's own object
     bool staticListDirty = true;
     std::vector<int> writeOrder;       // in-world dynamic bodies, parents before children
+    // Bodies whose pose is followed (BodyRec::tracked), ascending; made with
+    // the write order. A battle's resting ragdoll bones, most of all bodies,
+    // are not in it.
+    std::vector<int> trackedBodies;
     bool writeOrderDirty = true;
     uint64_t seenSettings = 0;
 

@@ -47,7 +47,9 @@ void PhysicsImpl::Step(float dt) {
 }
 
 void PhysicsImpl::FollowTransforms() {
-    for (size_t i = 0; i < bodies.size(); ++i) {
+    if (writeOrderDirty) RebuildWriteOrder();
+    for (int index : trackedBodies) {
+        const size_t i = static_cast<size_t>(index);
         BodyRec& r = bodies[i];
         if (!r.rb || r.dirty || !r.tracked) continue;
         if (r.rb->gameObject().layer() != r.layer) {
@@ -165,8 +167,8 @@ void PhysicsImpl::WriteBack() {
         r.seenVersion = t.version();
     }
     // Kinematic bodies moved by MovePosition carry their transforms along.
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& r = bodies[i];
+    for (int i : trackedBodies) {
+        BodyRec& r = bodies[static_cast<size_t>(i)];
         if (!r.rb || !r.movedKinematic) continue;
         r.movedKinematic = false;
         const btTransform pose = r.body->getWorldTransform() * r.com.inverse();
@@ -177,8 +179,8 @@ void PhysicsImpl::WriteBack() {
 }
 
 void PhysicsImpl::RefreshTrackedColliders() {
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& r = bodies[i];
+    for (int i : trackedBodies) {
+        BodyRec& r = bodies[static_cast<size_t>(i)];
         if (!r.rb || !r.tracked || r.colliders.empty()) {
             r.moved = false;
             continue;
