@@ -17,6 +17,8 @@ constexpr float kLodPixels = 14.0f;
 // Below this screen radius a rounded part is a few pixels across and its
 // coarsest form (a handful of facets) looks the same.
 constexpr float kFarPixels = 5.0f;
+// The cache's name for the shadows' blob (not a name content can use: see IsPrimitive).
+constexpr std::string_view kShadowName = "blob (shadow)";
 
 // Appends a triangle, turning it so that it faces the way its vertex normals
 // point (the builders below lay out grids without caring about orientation), and
@@ -206,6 +208,8 @@ Mesh Meshes::Blob(int segments) {
     return m;
 }
 
+std::shared_ptr<const Mesh> Meshes::Shadow() { return Get(kShadowName); }
+
 bool Meshes::IsPrimitive(std::string_view name) {
     for (const char* p : {"box", "sphere", "capsule", "cylinder", "plane", "quad", "blob"})
         if (name == p) return true;
@@ -233,6 +237,7 @@ std::shared_ptr<const Mesh> Meshes::Get(std::string_view name) {
     else if (name == "plane") made = Finish(Plane(), name);
     else if (name == "quad") made = Finish(Quad(), name);
     else if (name == "blob") made = Finish(Blob(), name);
+    else if (name == kShadowName) made = Finish(Blob(10), name);
     else {
         std::string path(name);
         std::string problem;

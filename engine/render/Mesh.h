@@ -63,6 +63,10 @@ public:
     // name or a count out of range.
     static std::shared_ptr<const Mesh> Rounded(std::string_view name, int segments, int rings);
     static void ClearCache();
+    // The disc blob shadows are drawn with: "blob" with half its segments, cached.
+    // A shadow is small on screen and a crowd's shadows overlap many times over,
+    // where the coarser outline does not show.
+    static std::shared_ptr<const Mesh> Shadow();
 
     // The primitive builders, for callers that want their own copy.
     static Mesh Box();

@@ -135,7 +135,7 @@ void RenderSystem::BuildQueue(const Camera& camera, RenderQueue& queue, bool cul
         ctx.shadows = true;  // the default light casts blobs on y = 0
     }
     ctx.lightDirection = queue.light.direction;
-    if (ctx.shadows) ctx.blob = Meshes::Get("blob");
+    if (ctx.shadows) ctx.blob = Meshes::Shadow();
 
     for (Renderer* r : renderers_) {
         if (!r->enabled()) continue;
