@@ -31,33 +31,46 @@ PairKey MakeKey(int a, int b, uint32_t ga, uint32_t gb) {
 
 bool SameGenerations(const PairKey& x, const PairKey& y) { return x.genA == y.genA && x.genB == y.genB; }
 
-// Sorts by a 64-bit key: a byte-wise radix sort (stable, linear), skipping the
-// bytes every key shares; pair keys of a few thousand colliders use four of the
-// eight. Thousands of pairs a step make this worth it over std::sort.
+// Sorts pairs by their 64-bit key, (first collider << 32) | second, the first
+// below `firstBound`: a counting sort on the first collider, then each run of
+// one first collider (a few pairs) by the second. Thousands of pairs a step
+// make this worth it over std::sort.
 template <class T, class Key>
-void SortByKey(std::vector<T>& v, std::vector<T>& scratch, Key key) {
+void SortByKey(std::vector<T>& v, std::vector<T>& scratch, std::vector<uint32_t>& starts, size_t firstBound, Key key) {
     const size_t n = v.size();
+    auto less = [&](const T& x, const T& y) { return key(x) < key(y); };
     if (n < 64) {
-        std::sort(v.begin(), v.end(), [&](const T& x, const T& y) { return key(x) < key(y); });
+        std::sort(v.begin(), v.end(), less);
         return;
     }
-    std::array<std::array<uint32_t, 256>, 8> count{};
+    starts.assign(firstBound + 1, 0);
     for (const T& e : v) {
-        const uint64_t k = key(e);
-        for (int b = 0; b < 8; ++b) ++count[static_cast<size_t>(b)][(k >> (8 * b)) & 0xff];
-    }
-    scratch.resize(n);
-    for (int b = 0; b < 8; ++b) {
-        auto& c = count[static_cast<size_t>(b)];
-        if (c[(key(v[0]) >> (8 * b)) & 0xff] == n) continue;  // every key has this byte
-        uint32_t sum = 0;
-        for (auto& x : c) {
-            const uint32_t here = x;
-            x = sum;
-            sum += here;
+        const uint64_t first = key(e) >> 32;
+        if (first >= firstBound) {
+            std::sort(v.begin(), v.end(), less);
+            return;
         }
-        for (const T& e : v) scratch[c[(key(e) >> (8 * b)) & 0xff]++] = e;
-        v.swap(scratch);
+        ++starts[first + 1];
+    }
+    for (size_t i = 1; i <= firstBound; ++i) starts[i] += starts[i - 1];
+    scratch.resize(n);
+    for (const T& e : v) scratch[starts[key(e) >> 32]++] = e;
+    v.swap(scratch);
+    // starts[f] is now where the run of first collider f ends.
+    size_t begin = 0;
+    for (size_t f = 0; f < firstBound; ++f) {
+        const size_t end = starts[f];
+        if (end - begin > 16) {
+            std::sort(v.begin() + static_cast<std::ptrdiff_t>(begin), v.begin() + static_cast<std::ptrdiff_t>(end), less);
+        } else {
+            for (size_t i = begin + 1; i < end; ++i) {
+                const T e = v[i];
+                size_t j = i;
+                for (; j > begin && key(e) < key(v[j - 1]); --j) v[j] = v[j - 1];
+                v[j] = e;
+            }
+        }
+        begin = end;
     }
 }
 
@@ -264,7 +277,7 @@ void PhysicsImpl::FindTriggerPairs() {
             }
         }
     }
-    SortByKey(triggerPairs, triggerScratch, [](const PairKey& k) { return k.order(); });
+    SortByKey(triggerPairs, triggerScratch, sortStarts, colliders.size(), [](const PairKey& k) { return k.order(); });
     stats.triggerPairs = static_cast<int>(triggerPairs.size());
 }
 
@@ -348,7 +361,7 @@ void PhysicsImpl::FindContactPairs() {
         cp.swapped = ca > cb;
         contactPairs.push_back(cp);
     }
-    SortByKey(contactPairs, contactScratch, [](const ContactPair& c) { return c.key.order(); });
+    SortByKey(contactPairs, contactScratch, sortStarts, colliders.size(), [](const ContactPair& c) { return c.key.order(); });
     // A pair can come from two manifolds (a compound against two others); keep one.
     contactPairs.erase(std::unique(contactPairs.begin(), contactPairs.end(),
                                    [](const ContactPair& x, const ContactPair& y) {

@@ -373,6 +373,7 @@ struct PhysicsImpl {
     bool GridTriggerPairs(const btDbvt& a, const btDbvt& b);
     std::vector<TriggerGridItem> gridA, gridB, gridSorted;
     std::vector<int> gridStart, gridFill, gridCells;
+    std::vector<uint32_t> sortStarts;  // the pair sorts' run starts
     void FindContactPairs();
     void CollectEvents();
     void Deliver();
