@@ -9,7 +9,9 @@
 // does afterwards come out as with Bullet's own cache.
 //
 // Objects are told apart by their user indices (record index and kind, see
-// PhysicsImpl.h), which stay fixed while an object is in the world.
+// PhysicsImpl.h), which stay fixed while an object is in the world. The lists
+// share one pool of entries, which only grows when the world holds more pairs
+// than ever before.
 #include <btBulletCollisionCommon.h>
 
 #include <vector>
@@ -24,11 +26,19 @@ public:
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
 private:
-    std::vector<btBroadphaseProxy*>& Partners(const btBroadphaseProxy* proxy);
+    struct Entry {
+        btBroadphaseProxy* other;
+        int next;  // next entry of the same list, or -1
+    };
+    int& Head(const btBroadphaseProxy* proxy);
+    void Link(btBroadphaseProxy* proxy, btBroadphaseProxy* other);
+    void Unlink(const btBroadphaseProxy* proxy, const btBroadphaseProxy* other);
     // The positions of `proxy`'s pairs in the pair array, ascending.
     void PairIndices(btBroadphaseProxy* proxy);
 
-    std::vector<std::vector<btBroadphaseProxy*>> partners_;  // by object key
+    std::vector<int> heads_;  // by object key: first entry, or -1
+    std::vector<Entry> entries_;
+    int free_ = -1;  // first unused entry
     std::vector<int> indices_;
 };
 
