@@ -7,6 +7,7 @@
 #include "engine/render/SkinnedMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 
 using namespace ink;
@@ -94,6 +95,7 @@ TEST(SkinnedMesh, CoarserLevelsFollowWherePartsWouldSwitchToTheirStandIns) {
 }
 
 TEST(RoundedParts, SegmentsGiveFewerTrianglesAndBadCountsNameThePart) {
+    Engine engine;  // owns the scene the figures are made in, and tears it down before the registry
     Resources::SetRoot(INK_TEST_DATA);
     RegisterRenderComponents();
     auto figure = [](json part) {
