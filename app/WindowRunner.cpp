@@ -6,6 +6,7 @@
 #include "app/AutoPlayer.h"
 #include "app/GlDriverPin.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
 
@@ -15,23 +16,58 @@
 
 namespace inkapp {
 
-#ifdef __EMSCRIPTEN__
 namespace {
+
+// Whether the run is over before game frame `frame`: its frame limit reached, its
+// trace failed, or the built-in player done with its levels.
+bool RunOver(GameSession& session, const SessionOptions& options, int64_t frames, int64_t frame) {
+    return (frames >= 0 && frame >= frames) || session.trace().failed() ||
+           (options.player && options.player->done());
+}
+
+// One drawn frame: `count` game frames of `dt` seconds from game frame `frame`
+// (fewer when the run is over before one); only the last is drawn, the ones
+// before it run without the renderer, as headless frames do. Returns the game
+// frames run.
+int StepDrawn(GameSession& session, const SessionOptions& options, int64_t frames, int64_t frame, float dt,
+              int count) {
+    ink::RenderDevice* device = ink::RenderDevice::Active();
+    int run = 0;
+    for (; run < count && !RunOver(session, options, frames, frame + run); ++run) {
+        ink::RenderDevice::SetActive(run + 1 == count ? device : nullptr);
+        session.Step(dt);
+    }
+    ink::RenderDevice::SetActive(device);
+    return run;
+}
+
+#ifdef __EMSCRIPTEN__
 // In the browser main returns to the page, which then calls one frame at a time
 // (requestAnimationFrame): what the run needs lives on the heap for the page's life.
 struct WebRun {
     std::unique_ptr<ink::MixerAudio> audio;
+    SessionOptions options;
     GameSession session;
-    int64_t frames = -1;
+    WindowRunOptions window;
     int64_t frame = 0;
     double lastMs = 0;
 };
 
+// The end of the run: the final snapshot, the trace closed, the built-in
+// player's table on the console; the page then reads Module.inkRunEnded.
+void EndWebRun(WebRun& run) {
+    emscripten_cancel_main_loop();
+    run.session.Finish();
+    if (!run.session.trace().Close()) std::fprintf(stderr, "inklegion: %s\n", run.session.trace().error().c_str());
+    if (run.options.player) std::fputs(ReportTable(run.options.player->records()).c_str(), stdout);
+    std::fflush(stdout);
+    EM_ASM({ Module["inkRunEnded"] = true; });
+}
+
 void WebFrame(void* arg) {
     WebRun& run = *static_cast<WebRun*>(arg);
-    if (!ink::Window::PumpEvents() || (run.frames >= 0 && run.frame >= run.frames)) {
-        run.session.Finish();
-        emscripten_cancel_main_loop();
+    if (!ink::Window::PumpEvents() || RunOver(run.session, run.options, run.window.frames, run.frame)) {
+        EndWebRun(run);
         return;
     }
     double now = emscripten_get_now();
@@ -39,14 +75,14 @@ void WebFrame(void* arg) {
     run.lastMs = now;
     // A hidden tab gets no frames: coming back must not fast-forward the game.
     if (dt > 0.1f) dt = 0.1f;
-    if (run.frame == 0) dt = GameSession::kHeadlessFrameTime;
-    run.session.Step(dt);
+    if (run.frame == 0 || run.window.fixedStep) dt = GameSession::kHeadlessFrameTime;
+    run.frame += StepDrawn(run.session, run.options, run.window.frames, run.frame, dt, run.window.speed);
     ink::Window::Present();
     run.session.trace().Flush();  // the page may read the trace file at any frame
-    ++run.frame;
 }
-}  // namespace
 #endif
+
+}  // namespace
 
 int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w) {
     ink::WindowOptions wo;
@@ -62,13 +98,13 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
 #ifdef __EMSCRIPTEN__
     auto* run = new WebRun();  // lives as long as the page
     run->audio = ink::MixerAudio::Open();
-    SessionOptions webOptions = sessionOptions;
-    webOptions.headless = false;
-    if (!run->session.Boot(webOptions, error)) {
+    run->options = sessionOptions;
+    run->options.headless = false;
+    run->window = w;
+    if (!run->session.Boot(run->options, error)) {
         std::fprintf(stderr, "inklegion: %s\n", error.c_str());
         return 2;
     }
-    run->frames = w.frames;
     run->lastMs = emscripten_get_now();
     emscripten_set_main_loop_arg(WebFrame, run, 0, true);  // returns to the page, never here
     return 0;
@@ -89,20 +125,18 @@ int RunWindowed(const SessionOptions& sessionOptions, const WindowRunOptions& w)
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         bool shotTaken = w.screenshot.empty();
-        for (int64_t f = 0; (w.frames < 0 || f < w.frames) && !session.trace().failed(); ++f) {
+        for (int64_t f = 0; !RunOver(session, options, w.frames, f);) {
             if (!ink::Window::PumpEvents()) break;
-            if (options.player && options.player->done()) break;  // the built-in player has played its levels
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
             // A long stall (a dragged window, a debugger) must not fast-forward the game.
             if (dt > 0.1f) dt = 0.1f;
-            if (f == 0) dt = GameSession::kHeadlessFrameTime;
             // A recorded run steps the game as a headless run does, one 1/60 s a
             // frame, so that its recording replays headless to the same end.
-            if (options.recorder) dt = GameSession::kHeadlessFrameTime;
-            session.Step(dt);
-            if (!shotTaken && ((w.atFrame >= 0 && f >= w.atFrame) || (w.atTime >= 0 && session.runTime() >= w.atTime))) {
+            if (f == 0 || w.fixedStep || options.recorder) dt = GameSession::kHeadlessFrameTime;
+            f += StepDrawn(session, options, w.frames, f, dt, w.speed);
+            if (!shotTaken && ((w.atFrame >= 0 && f > w.atFrame) || (w.atTime >= 0 && session.runTime() >= w.atTime))) {
                 shotTaken = true;
                 if (!ink::Window::SaveScreenshot(w.screenshot, error)) {
                     std::fprintf(stderr, "inklegion: screenshot failed: %s\n", error.c_str());

@@ -1,6 +1,7 @@
 #pragma once
-// The windowed run: a desktop window (the mouse as the finger), real frame times
-// paced to the target frame rate, optional screenshot.
+// The windowed run: a desktop window or the browser's canvas (the mouse as the
+// finger), real frame times paced to the target frame rate (or fixed ones, faster
+// than real time when asked), optional screenshot.
 #include <string>
 
 #include "app/GameSession.h"
@@ -9,6 +10,12 @@ namespace inkapp {
 
 struct WindowRunOptions {
     bool fullscreen = false;
+    // Every frame steps the game 1/60 s, as a headless run does (the same seed and
+    // input then give the headless run's trace), whatever the frame took.
+    bool fixedStep = false;
+    // Game frames run for each frame drawn (with fixedStep): the frames between
+    // two drawn ones are stepped as headless frames, without the renderer.
+    int speed = 1;
     int64_t frames = -1;  // -1: until the window closes
     std::string screenshot;
     int64_t atFrame = -1;

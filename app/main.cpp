@@ -94,6 +94,12 @@ int main(int argc, char** argv) {
     cli.add_option("--at-frame", atFrameText, "Frame at which --screenshot is taken");
     cli.add_option("--at-time", atTimeText, "Run time in seconds at which --screenshot is taken");
     cli.add_flag("--fullscreen", fullscreen, "Open the window full screen");
+    bool fixedStep = false;
+    std::string speedText;
+    cli.add_flag("--fixed-step", fixedStep,
+                 "Windowed: step the game 1/60 s every frame, as headless runs do, whatever the frame took");
+    cli.add_option("--speed", speedText,
+                   "Windowed: run N frames of 1/60 s for each frame drawn (1 to 16; implies --fixed-step)");
     bool autoplay = false;
     std::string levelsText, reportFile;
     cli.add_flag("--autoplay", autoplay, "Let the built-in player play (see --levels)");
@@ -160,6 +166,13 @@ int main(int argc, char** argv) {
             return badNumber("--stats-every", statsText, "a level count 1 to 1000000");
         statsEvery = static_cast<int>(n);
     }
+    int speed = 1;
+    if (!speedText.empty()) {
+        if (!ParseCount(speedText, 16, n) || n == 0) return badNumber("--speed", speedText, "a frame count 1 to 16");
+        speed = static_cast<int>(n);
+        fixedStep = true;
+    }
+    if (!speedText.empty() && headless) return Refuse("--speed needs a window; headless runs go as fast as they can");
     if (!autoplay && !statsText.empty()) return Refuse("--stats-every needs --autoplay");
     if (!autoplay && (!levelsText.empty() || !reportFile.empty()))
         return Refuse(std::string(levelsText.empty() ? "--report" : "--levels") + " needs --autoplay");
@@ -252,6 +265,8 @@ int main(int argc, char** argv) {
 
         inkapp::WindowRunOptions w;
         w.fullscreen = fullscreen;
+        w.fixedStep = fixedStep;
+        w.speed = speed;
         w.frames = frames;
         w.screenshot = screenshot;
         w.atFrame = atFrame;

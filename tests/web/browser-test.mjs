@@ -7,8 +7,16 @@
 //            of the battle must not be blank;
 //   phone:   the canvas fills a portrait page; a touch tap on the start button
 //            takes the game into battle, a finger stroke makes soldiers; the
-//            store survives a reload (IndexedDB).
-// Usage: node browser-test.mjs SITE-DIR [SCREENSHOT.png]
+//            store survives a reload (IndexedDB);
+//   autoplay: the page's query as the game's command line: the built-in player
+//            plays level 1 to its result (1/60 s a frame, several frames a drawn
+//            one); its trace and its table must be the native headless run's;
+//   page options: unknown, repeated or malformed ones are refused.
+// Usage: node browser-test.mjs SITE-DIR [SCREENSHOT.png] [--native DIR] [--out DIR]
+// --native DIR holds the native headless run of the same level (trace.jsonl and
+// report.txt, its printed table; scripts/web makes them); --out DIR receives the
+// browser's trace of that level (autoplay.jsonl) and a picture of its battle
+// (autoplay.png).
 // Chromium is the one on PATH, or INK_CHROMIUM. Each wait is bounded and every
 // failure names what was expected and what the page showed.
 import { createServer } from "node:http";
@@ -18,8 +26,18 @@ import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { chromium } from "playwright-core";
 
-const site = path.resolve(process.argv[2] || "build/web/site");
-const shotFile = process.argv[3] || "";
+import { compareTraces, describe } from "./compare-traces.mjs";
+
+const positional = [], named = {};
+for (let i = 2; i < process.argv.length; i++) {
+  const a = process.argv[i];
+  if (a === "--native" || a === "--out") named[a.slice(2)] = process.argv[++i];
+  else positional.push(a);
+}
+const site = path.resolve(positional[0] || "build/web/site");
+const shotFile = positional[1] || "";
+// Game frames for each frame drawn in the autoplayed level (the game's --speed).
+const autoplaySpeed = 4;
 const started = Date.now();
 const results = [];
 let failed = 0;
@@ -186,6 +204,8 @@ function assert(cond, text) {
   if (!cond) throw new Error(text);
 }
 
+const pageStatus = () => document.getElementById("status").textContent;
+
 async function openGame(context, query) {
   const page = await context.newPage();
   const problems = [];
@@ -302,6 +322,100 @@ try {
              `loaded ${JSON.stringify(loaded)}`);
       await context.close();
     });
+
+  await check("autoplay: the page's query runs the built-in player, which plays level 1 (seed 1) to its result; " +
+              "its trace and its table are the native headless run's", async () => {
+    // The native headless screen: 540x960 pixels.
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1,
+                                               hasTouch: true, isMobile: true });
+    const t0 = Date.now();
+    const { page, problems } = await openGame(context, `?autoplay&levels=1&seed=1&trace&speed=${autoplaySpeed}`);
+    const box = await canvasBox(page);
+    assert(box.bufferW === 540 && box.bufferH === 960, `a 540x960 drawing buffer, got ${box.bufferW}x${box.bufferH}`);
+    // Until the run ends (the player has its result); a picture of the battle
+    // once the army is large, and the frame rate while it plays.
+    const until = Date.now() + 240000;
+    let shot = null, fpsSeen = [];
+    for (;;) {
+      const now = await page.evaluate(() => {
+        const snaps = (window.inkTrace() || "").split("\n").filter((l) => l.includes('"ev":"snapshot"'));
+        return { stats: window.inkStats(), last: snaps.length ? JSON.parse(snaps[snaps.length - 1]) : null };
+      });
+      if (now.stats.ended || now.stats.exitCode !== null) break;
+      if (now.last && now.last.state === "Battle") fpsSeen.push(now.stats.fps);
+      if (!shot && now.last && now.last.state === "Battle" && now.last.soldiers >= 60 && now.last.enemies > 0)
+        shot = await page.locator("#canvas").screenshot({ timeout: 20000 });
+      if (Date.now() > until) {
+        throw new Error(`the level's result: not within 240 s (last snapshot: ${JSON.stringify(now.last)}, ` +
+                        `page: ${await page.evaluate(pageStatus)})`);
+      }
+      await page.waitForTimeout(500);
+    }
+    const seconds = (Date.now() - t0) / 1000;
+    const text = await page.evaluate(() => window.inkTrace());
+    const output = await page.evaluate(() => window.inkOutput());
+    const lines = traceLines(text);
+    if (named.out) {
+      await writeFile(path.join(named.out, "autoplay.jsonl"), text);
+      if (shot) await writeFile(path.join(named.out, "autoplay.png"), shot);
+    }
+    const over = lines.filter((l) => l.ev === "state" && l.to === "GameOver");
+    const progression = lines.filter((l) => l.ev === "analytics" && l.kind === "progression" && l.status !== "Start");
+    assert(over.length && progression.length,
+           `the level's result in the trace (a switch to GameOver and a progression event), got ` +
+           `${over.length} switches, ${progression.length} events`);
+    const result = { Complete: "won", Fail: "lost" }[progression[0].status];
+    assert(result, `a result of Complete or Fail, got ${progression[0].status}`);
+    const row = output.split("\n").find((l) => /^\s*1\s+\d+\s+(won|lost)\s/.test(l));
+    assert(row && row.split(/\s+/).includes(result),
+           `the table's line for level 1 says ${result}, as the trace does; the game printed:\n${output}`);
+    const last = lines[lines.length - 1];
+    assert(last.ev === "snapshot" && last.state === "GameOver" && last.succeeded === (result === "won"),
+           `a final snapshot on the result screen, got ${JSON.stringify(last)}`);
+    let compared = "no native run given: not compared";
+    if (named.native) {
+      const nativeReport = await readFile(path.join(named.native, "report.txt"), "utf8");
+      assert(output.trim() === nativeReport.trim(),
+             `the native run's table:\n${nativeReport}\ngot:\n${output}`);
+      const diff = compareTraces(await readFile(path.join(named.native, "trace.jsonl"), "utf8"), text);
+      assert(diff.count === 0, `the native headless run's trace, line for line: ${describe(diff, ["native", "browser"])}`);
+      compared = `the native headless trace matched line for line (${diff.lines[1]} lines)`;
+    }
+    fpsSeen.sort((a, b) => a - b);
+    const frames = last.f + 1;
+    log(`autoplay: level 1 ${result} in ${frames} frames (${(frames / 60).toFixed(1)} s of game time) in ` +
+        `${seconds.toFixed(1)} s, ${(frames / seconds).toFixed(0)} game frames a second at ${autoplaySpeed} a drawn ` +
+        `frame (median ${fpsSeen[fpsSeen.length >> 1] ?? "?"} drawn a second in battle); ${compared}; ` +
+        `table line: ${row.trim()}`);
+    assert(problems.every((p) => !/abort|RuntimeError|exception/i.test(p)), `no crash, got: ${problems.join(" | ")}`);
+    await context.close();
+  });
+
+  await check("page options: unknown, repeated or malformed ones are refused by the page, bad values by the game's " +
+              "own parser, with the reason on the page", async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 700 } });
+    const page = await context.newPage();
+    // [query, the reason shown, whether the game itself refused it (exit code 2)]
+    const cases = [
+      ["?bogus=1", /^inklegion: unknown page option "bogus" \(known: autoplay, /, false],
+      ["?seed=1&seed=2", /^inklegion: page option "seed" is given twice$/, false],
+      ["?autoplay=yes", /^inklegion: page option "autoplay" takes no value/, false],
+      ["?autoplay&seed=--headless", /^inklegion: --seed: expected a whole number 0 to 2\^64-1, got "--headless"/, true],
+      ["?levels=2", /^inklegion: --levels needs --autoplay$/, true],
+    ];
+    for (const [query, reason, byGame] of cases) {
+      await page.goto(`${base}/${query}`, { waitUntil: "load", timeout: 30000 });
+      const shown = await waitFor(page, `the reason for refusing ${query} on the page`, (game) => {
+        const s = window.inkStats();
+        const text = document.getElementById("status").textContent;
+        return (game ? s.exitCode !== null : /^inklegion: /.test(text)) ? { text, exitCode: s.exitCode } : null;
+      }, byGame, 30000);
+      assert(reason.test(shown.text), `${query}: a reason matching ${reason}, got "${shown.text}"`);
+      if (byGame) assert(shown.exitCode === 2, `${query}: the game's exit code 2, got ${shown.exitCode}`);
+      else assert(!(await page.evaluate(() => !!window.Module.calledRun)), `${query}: the game not started`);
+    }
+    await context.close();
+  });
 } finally {
   await browser.close().catch(() => {});
   server.close();
