@@ -16,6 +16,7 @@
 // The C library's headers are left out: they declare these functions with
 // exception specifications that differ between libraries. The helpers used are
 // the compilers' built-ins (exact operations: sqrt, fabs, fmod, frexp, ...).
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -39,32 +40,22 @@ constexpr double kPio2Mid = 6.07710050630396597660e-11;  // next 33 bits
 constexpr double kPio2Lo = 2.02226624879595063154e-21;   // pi/2 - hi - mid
 
 // sin and cos of r for |r| <= pi/4 (a little more after rounding): Taylor
-// series to r^17 and r^18, whose remainders are below 2^-56 there.
-double SinPoly(double r) {
-    double z = r * r;
-    double p = 1.0 / 355687428096000.0;  // 1/17!
-    p = p * z - 1.0 / 1307674368000.0;   // 1/15!
-    p = p * z + 1.0 / 6227020800.0;      // 1/13!
-    p = p * z - 1.0 / 39916800.0;        // 1/11!
-    p = p * z + 1.0 / 362880.0;          // 1/9!
-    p = p * z - 1.0 / 5040.0;            // 1/7!
-    p = p * z + 1.0 / 120.0;             // 1/5!
-    p = p * z - 1.0 / 6.0;               // 1/3!
-    return r + r * z * p;
+// series to r^17 and r^18, whose remainders are below 2^-56 there. Coefficients
+// from the highest power down, for Horner's scheme in z = r^2.
+constexpr double kSinSeries[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0,
+                                 -1.0 / 39916800.0, 1.0 / 362880.0, -1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0};
+constexpr double kCosSeries[] = {-1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0,
+                                 1.0 / 479001600.0, -1.0 / 3628800.0, 1.0 / 40320.0, -1.0 / 720.0, 1.0 / 24.0,
+                                 -1.0 / 2.0};
+
+template <size_t N>
+double Horner(const double (&c)[N], double z) {
+    double p = c[0];
+    for (size_t i = 1; i < N; ++i) p = p * z + c[i];
+    return p;
 }
-double CosPoly(double r) {
-    double z = r * r;
-    double p = -1.0 / 6402373705728000.0;  // 1/18!
-    p = p * z + 1.0 / 20922789888000.0;    // 1/16!
-    p = p * z - 1.0 / 87178291200.0;       // 1/14!
-    p = p * z + 1.0 / 479001600.0;         // 1/12!
-    p = p * z - 1.0 / 3628800.0;           // 1/10!
-    p = p * z + 1.0 / 40320.0;             // 1/8!
-    p = p * z - 1.0 / 720.0;               // 1/6!
-    p = p * z + 1.0 / 24.0;                // 1/4!
-    p = p * z - 1.0 / 2.0;                 // 1/2!
-    return 1.0 + z * p;
-}
+double SinPoly(double r) { return r + r * (r * r) * Horner(kSinSeries, r * r); }
+double CosPoly(double r) { return 1.0 + (r * r) * Horner(kCosSeries, r * r); }
 
 // x = quadrant * pi/2 + r, |r| <= pi/4 (about), quadrant in 0..3.
 double Reduce(double x, int& quadrant) {
