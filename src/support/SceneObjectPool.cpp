@@ -1,12 +1,18 @@
 #include "src/support/SceneObjectPool.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/resources/Resources.h"
 
 namespace {
 ink::Routine CollectLater(ink::Ref<ink::GameObject> object, float delay) {
     co_await ink::WaitSeconds{delay};
     if (ink::GameObject* go = object.get()) go->SetActive(false);
+}
+// The released objects are freed at the end of the frame that destroyed them.
+ink::Routine ReturnMemoryNextFrame() {
+    co_await ink::NextFrame{};
+    ink::ReturnFreeMemory();
 }
 }  // namespace
 
@@ -61,6 +67,25 @@ void SceneObjectPool::ClearAll() {
     std::vector<std::string> keys;
     for (const auto& [key, list] : cache) keys.push_back(key);
     for (const auto& key : keys) Clear(key);
+}
+
+void SceneObjectPool::ReleaseIdle(size_t keep) {
+    for (auto& [key, list] : cache) {
+        size_t idle = 0;
+        std::vector<ink::Ref<ink::GameObject>> kept;
+        kept.reserve(list.size());
+        for (const auto& ref : list) {
+            ink::GameObject* go = ref.get();
+            if (!go || go->destroyPending()) continue;  // gone already: nothing to keep
+            if (!go->activeSelf() && ++idle > keep) {
+                ink::Destroy(go);
+                continue;
+            }
+            kept.push_back(ref);
+        }
+        list = std::move(kept);
+    }
+    StartRoutine(ReturnMemoryNextFrame());
 }
 
 void SceneObjectPool::NormalDestroy(ink::GameObject* object) {

@@ -4,6 +4,10 @@
 // free exactly when its own active flag is off, so returning it is only
 // deactivating it (CollectObject, a delayed hide, or the user's own clean-up).
 //
+// Between levels the pool lets go of what a large level left behind: free
+// objects past kIdleKept per key are destroyed (ReleaseIdle), so the run's
+// memory follows the level being played rather than the largest one so far.
+//
 // A reused object gets only a new position, rotation, active flag and parent:
 // it keeps the scale, tag, components and child state its last user left, so
 // every user re-initialises what it relies on. Use one template per key.
@@ -41,12 +45,18 @@ public:
     // Destroys (deferred) every object of `key` and forgets the key.
     void Clear(std::string_view key);
     void ClearAll();
+    // Destroys (deferred) and forgets the free objects of every key past the
+    // first `keep` free ones in list order; objects in use stay. A frame later
+    // (once they are gone) the allocator's free pages go back to the system.
+    void ReleaseIdle(size_t keep = kIdleKept);
+    // Free objects kept per key between levels: about a level's army.
+    static constexpr size_t kIdleKept = 128;
     // Destroys `object` (deferred) when it exists; not a pool operation.
     static void NormalDestroy(ink::GameObject* object);
 
     // The objects made under `key` (live ones; empty for an unknown key).
     std::vector<ink::GameObject*> ObjectsOf(std::string_view key) const;
-    // How many objects each key has made (free ones included).
+    // How many objects each key holds (free ones included).
     std::map<std::string, size_t> Sizes() const {
         std::map<std::string, size_t> sizes;
         for (const auto& [key, list] : cache) sizes[key] = list.size();

@@ -124,6 +124,8 @@ void LevelMgr::OnLevelOver() {
     ink::Analytics::ProgressionEvent(succeeded ? ink::ProgressionStatus::Complete : ink::ProgressionStatus::Fail,
                                      std::to_string(m_log_level));
     GameStateMgr::Instance().SwitchState(GameState::GameOver);
+    // The level's army and effects are over: the pool lets go of the surplus.
+    if (SceneObjectPool* pool = SceneObjectPool::InstanceIfAny()) pool->ReleaseIdle();
 }
 
 void LevelMgr::OnLevelUp() {

@@ -89,6 +89,31 @@ TEST_F(Pools, ClearDestroysAKeysObjectsAndForgetsIt) {
     EXPECT_TRUE(pool->ObjectsOf("Smoke").empty());
 }
 
+TEST_F(Pools, ReleasingIdleObjectsKeepsTheFirstFreeOnesAndEveryObjectInUse) {
+    SceneObjectPool* pool = SceneObjectPool::Instance();
+    std::vector<ink::Ref<ink::GameObject>> made;
+    for (int i = 0; i < 6; ++i) made.emplace_back(pool->CreateObject("Coin", coin, ink::Vec3(), ink::math::Identity()));
+    ink::Ref<ink::GameObject> smoke = pool->CreateObject("Smoke", coin, ink::Vec3(), ink::math::Identity());
+    for (int i : {1, 2, 4, 5}) pool->CollectObject(made[i].get());
+    pool->CollectObject(smoke.get());
+
+    pool->ReleaseIdle(2);
+    Run(2);
+    // In use: 0 and 3; the first two free ones (1, 2) stay, 4 and 5 are gone.
+    EXPECT_TRUE(made[0] && made[1] && made[2] && made[3]);
+    EXPECT_FALSE(made[4] || made[5]);
+    EXPECT_TRUE(smoke);
+    const std::vector<ink::GameObject*> left = pool->ObjectsOf("Coin");
+    EXPECT_EQ(left, (std::vector<ink::GameObject*>{made[0].get(), made[1].get(), made[2].get(), made[3].get()}));
+    EXPECT_EQ(pool->Sizes().at("Coin"), 4u);
+    // The pool goes on as before: free ones first, then new copies.
+    EXPECT_EQ(pool->CreateObject("Coin", coin, ink::Vec3(), ink::math::Identity()), made[1].get());
+    EXPECT_EQ(pool->CreateObject("Coin", coin, ink::Vec3(), ink::math::Identity()), made[2].get());
+    EXPECT_EQ(pool->Sizes().at("Coin"), 4u);
+    EXPECT_NE(pool->CreateObject("Coin", coin, ink::Vec3(), ink::math::Identity()), nullptr);
+    EXPECT_EQ(pool->Sizes().at("Coin"), 5u);
+}
+
 TEST_F(Pools, PlayFxLoadsATemplateOnceAndOverlappingPlaysUseSeparateCopies) {
     PlayFxProxy& fx = PlayFxProxy::Instance();
     const uint64_t before = ink::Resources::requestCount();

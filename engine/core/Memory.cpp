@@ -1,0 +1,16 @@
+#include "engine/core/Memory.h"
+
+#include <cstdlib>  // defines __GLIBC__ where the C library is glibc
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace ink {
+
+void ReturnFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace ink
