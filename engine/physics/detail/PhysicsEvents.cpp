@@ -197,9 +197,18 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
     gridSorted.resize(gridB.size());
     gridFill.assign(gridStart.begin(), gridStart.end() - 1);
     for (size_t k = 0; k < gridB.size(); ++k) gridSorted[static_cast<size_t>(gridFill[static_cast<size_t>(gridCells[k])]++)] = gridB[k];
+    // An upright shape's footprint is a circle of its radius; any other's lies
+    // within the circle around its bounds.
+    auto footprint = [](const TriggerGridItem& g) { return g.upright ? g.radius : std::sqrt(g.ex * g.ex + g.ez * g.ez); };
+    gridFootprints.resize(gridSorted.size());
+    for (size_t k = 0; k < gridSorted.size(); ++k) {
+        const TriggerGridItem& g = gridSorted[k];
+        gridFootprints[k] = {g.x, g.z, footprint(g), 0.0f};
+    }
     TriggerCollector collect(*this);
     for (const TriggerGridItem& a : gridA) {
         const int cx = column(a.x), cz = row(a.z);
+        const float footA = footprint(a);
         const int x0 = std::max(cx - 2, 0), x1 = std::min(cx + 2, w - 1);
         if (x0 > x1) continue;
         for (int z = std::max(cz - 2, 0); z <= std::min(cz + 2, h - 1); ++z) {
@@ -207,6 +216,9 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
             const int first = gridStart[static_cast<size_t>(z * w + x0)];
             const int last = gridStart[static_cast<size_t>(z * w + x1 + 1)];
             for (int k = first; k < last; ++k) {
+                const std::array<float, 4>& f = gridFootprints[static_cast<size_t>(k)];
+                const float fx = a.x - f[0], fz = a.z - f[1], fr = footA + f[2];
+                if (fx * fx + fz * fz >= fr * fr) continue;
                 const TriggerGridItem& b = gridSorted[static_cast<size_t>(k)];
                 const float dx = a.x - b.x, dz = a.z - b.z;
                 if (std::abs(dx) >= a.ex + b.ex || std::abs(dz) >= a.ez + b.ez || a.yhi <= b.ylo || b.yhi <= a.ylo)

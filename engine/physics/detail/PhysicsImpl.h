@@ -372,6 +372,9 @@ struct PhysicsImpl {
     // added) when a tree holds a shape that is not round.
     bool GridTriggerPairs(const btDbvt& a, const btDbvt& b);
     std::vector<TriggerGridItem> gridA, gridB, gridSorted;
+    // gridSorted's ground-plane centres and reaches (a circle holding the
+    // shape's footprint), scanned before the items themselves are read.
+    std::vector<std::array<float, 4>> gridFootprints;
     std::vector<int> gridStart, gridFill, gridCells;
     std::vector<uint32_t> sortStarts;  // the pair sorts' run starts
     void FindContactPairs();
