@@ -36,6 +36,26 @@ bool Load(std::string& error) {
     return true;
 }
 
+void MakeStaticMesh(const void* vertices, size_t vertexBytes, const std::vector<uint32_t>& indices, unsigned& vao,
+                    unsigned& vbo, unsigned& ibo) {
+    GenVertexArrays(1, &vao);
+    GenBuffers(1, &vbo);
+    GenBuffers(1, &ibo);
+    BindVertexArray(vao);
+    BindBuffer(GL_ARRAY_BUFFER, vbo);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+}
+
+void DeleteStaticMesh(unsigned& vao, unsigned& vbo, unsigned& ibo) {
+    DeleteVertexArrays(1, &vao);
+    DeleteBuffers(1, &vbo);
+    DeleteBuffers(1, &ibo);
+    vao = vbo = ibo = 0;
+}
+
 bool IsEs() { return g_es; }
 void SetEs(bool es) { g_es = es; }
 

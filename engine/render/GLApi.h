@@ -2,7 +2,10 @@
 // The OpenGL entry points the renderer uses, loaded at run time through SDL once
 // a context exists (desktop GL 3.3 core or GLES 3.0: the same names serve both).
 // Only the GL device and the window include this file.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <GL/glcorearb.h>
 
@@ -80,6 +83,12 @@ INK_GL_FUNCTIONS(INK_GL_DECLARE)
 // Loads every entry point from the current context. False, naming the first
 // missing function, when the driver lacks one.
 bool Load(std::string& error);
+
+// A vertex array over new static vertex and index buffers, left bound so that the
+// caller describes its attributes; and its deletion.
+void MakeStaticMesh(const void* vertices, size_t vertexBytes, const std::vector<uint32_t>& indices, unsigned& vao,
+                    unsigned& vbo, unsigned& ibo);
+void DeleteStaticMesh(unsigned& vao, unsigned& vbo, unsigned& ibo);
 
 // Whether the current context is OpenGL ES (shaders get the ES header then).
 bool IsEs();

@@ -63,11 +63,7 @@ GLDevice::~GLDevice() {
     if (!tried_) return;
     for (void* fence : frameFences_)
         if (fence) gl::DeleteSync(static_cast<GLsync>(fence));
-    for (auto& [k, m] : meshes_) {
-        gl::DeleteVertexArrays(1, &m.vao);
-        gl::DeleteBuffers(1, &m.vbo);
-        gl::DeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [k, m] : meshes_) gl::DeleteStaticMesh(m.vao, m.vbo, m.ibo);
     for (auto& [k, t] : textures_)
         if (t.id) gl::DeleteTextures(1, &t.id);
     for (auto& [k, l] : labels_)
@@ -193,16 +189,8 @@ GLDevice::GpuMesh& GLDevice::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
     GpuMesh g;
     g.mesh = mesh;
     g.indexCount = static_cast<int>(mesh->indices.size());
-    gl::GenVertexArrays(1, &g.vao);
-    gl::GenBuffers(1, &g.vbo);
-    gl::GenBuffers(1, &g.ibo);
-    gl::BindVertexArray(g.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                   mesh->vertices.data(), GL_STATIC_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-                   mesh->indices.data(), GL_STATIC_DRAW);
+    gl::MakeStaticMesh(mesh->vertices.data(), mesh->vertices.size() * sizeof(MeshVertex), mesh->indices, g.vao, g.vbo,
+                       g.ibo);
     const GLsizei vs = sizeof(MeshVertex);
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, Offset(offsetof(MeshVertex, position)));

@@ -20,11 +20,7 @@ void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 }  // namespace
 
 GLSkinnedDraw::~GLSkinnedDraw() {
-    for (auto& [k, m] : meshes_) {
-        gl::DeleteVertexArrays(1, &m.vao);
-        gl::DeleteBuffers(1, &m.vbo);
-        gl::DeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [k, m] : meshes_) gl::DeleteStaticMesh(m.vao, m.vbo, m.ibo);
     if (texture_) gl::DeleteTextures(1, &texture_);
 }
 
@@ -104,9 +100,7 @@ GLSkinnedDraw::GpuMesh& GLSkinnedDraw::MeshFor(const std::shared_ptr<const Skinn
     if (it != meshes_.end()) return it->second;
     for (auto old = meshes_.begin(); old != meshes_.end();) {
         if (frame_ - old->second.lastFrame > kMeshKeepFrames) {
-            gl::DeleteVertexArrays(1, &old->second.vao);
-            gl::DeleteBuffers(1, &old->second.vbo);
-            gl::DeleteBuffers(1, &old->second.ibo);
+            gl::DeleteStaticMesh(old->second.vao, old->second.vbo, old->second.ibo);
             old = meshes_.erase(old);
         } else {
             ++old;
@@ -115,16 +109,8 @@ GLSkinnedDraw::GpuMesh& GLSkinnedDraw::MeshFor(const std::shared_ptr<const Skinn
     GpuMesh g;
     g.mesh = mesh;
     g.indexCount = static_cast<int>(mesh->indices.size());
-    gl::GenVertexArrays(1, &g.vao);
-    gl::GenBuffers(1, &g.vbo);
-    gl::GenBuffers(1, &g.ibo);
-    gl::BindVertexArray(g.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(SkinVertex)),
-                   mesh->vertices.data(), GL_STATIC_DRAW);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-                   mesh->indices.data(), GL_STATIC_DRAW);
+    gl::MakeStaticMesh(mesh->vertices.data(), mesh->vertices.size() * sizeof(SkinVertex), mesh->indices, g.vao, g.vbo,
+                       g.ibo);
     const GLsizei vs = sizeof(SkinVertex);
     const struct {
         int size;
