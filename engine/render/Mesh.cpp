@@ -19,6 +19,9 @@ constexpr float kLodPixels = 14.0f;
 constexpr float kFarPixels = 5.0f;
 // The cache's name for the shadows' blob (not a name content can use: see IsPrimitive).
 constexpr std::string_view kShadowName = "blob (shadow)";
+// Below this a part named with its own segments may be drawn with a handful of
+// triangles (see Rounded).
+constexpr float kTinyPixels = 2.5f;
 
 // Appends a triangle, turning it so that it faces the way its vertex normals
 // point (the builders below lay out grids without caring about orientation), and
@@ -283,17 +286,30 @@ std::shared_ptr<const Mesh> Meshes::Rounded(std::string_view name, int segments,
     std::string key = std::string(name) + " " + std::to_string(segments) + "x" + std::to_string(rings);
     Cache& c = TheCache();
     if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
-    // The built-in stand-ins (coarse, far) that have fewer segments than this one.
-    const int coarse[2][2] = {{6, 4}, {4, name == "sphere" ? 3 : 2}};
-    const float pixels[2] = {kLodPixels, kFarPixels};
+    // Below it the built-in stand-ins with fewer triangles, and for a ball a last
+    // one of eight (eyes and hands a pixel or two across).
+    struct Level {
+        int segments, rings;
+        float pixels;
+        const char* suffix;
+    };
+    const Level levels[3] = {{6, 4, kLodPixels, " (coarse)"},
+                             {4, name == "sphere" ? 3 : 2, kFarPixels, " (far)"},
+                             {4, 2, kTinyPixels, " (tiny)"}};
+    std::vector<std::pair<Mesh, const Level*>> chain;
+    chain.emplace_back(build(segments, rings), nullptr);
+    for (const Level& l : levels) {
+        if (&l == &levels[2] && name != "sphere") break;
+        Mesh m = build(l.segments, l.rings);
+        if (m.triangleCount() < chain.back().first.triangleCount()) chain.emplace_back(std::move(m), &l);
+    }
     std::shared_ptr<const Mesh> below;
     float belowPixels = 0;
-    for (int i = 1; i >= 0; --i) {
-        if (coarse[i][0] >= segments) continue;
-        below = Finish(build(coarse[i][0], coarse[i][1]), key + (i ? " (far)" : " (coarse)"), below, belowPixels);
-        belowPixels = pixels[i];
+    for (size_t i = chain.size(); i-- > 1;) {
+        below = Finish(std::move(chain[i].first), key + chain[i].second->suffix, below, belowPixels);
+        belowPixels = chain[i].second->pixels;
     }
-    auto made = Finish(build(segments, rings), key, below, belowPixels);
+    auto made = Finish(std::move(chain[0].first), key, below, belowPixels);
     c.meshes.emplace(key, made);
     return made;
 }

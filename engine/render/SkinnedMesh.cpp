@@ -8,8 +8,10 @@ namespace ink {
 namespace {
 
 // Threshold groups closer than this factor share one level of detail, so a
-// figure has a handful of levels rather than one per part size.
-constexpr float kLevelSpread = 1.8f;
+// figure has a handful of levels rather than one per part size. A group
+// switches at its largest threshold: a part may turn coarse at up to this
+// factor larger on screen than it would alone.
+constexpr float kLevelSpread = 1.3f;
 
 // The built-in solids (and their coarser stand-ins) are closed and convex; a
 // model file may be neither.
@@ -164,18 +166,16 @@ std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>&
     std::shared_ptr<SkinnedMesh> first = MergeLevel(present, steps, boneCount);
     SkinnedMesh* last = first.get();
     for (size_t g = 0; g < switches.size();) {
-        // A group of thresholds within kLevelSpread of its largest switches together,
-        // at the middle of the group (in ratio).
-        float top = switches[g].pixelsPerUnit, bottom = top;
+        // A group of thresholds within kLevelSpread of its largest switches together.
+        float top = switches[g].pixelsPerUnit;
         size_t end = g;
         while (end < switches.size() && switches[end].pixelsPerUnit * kLevelSpread >= top) {
-            bottom = switches[end].pixelsPerUnit;
             ++steps[index[switches[end].part]];
             ++end;
         }
         g = end;
         std::shared_ptr<SkinnedMesh> next = MergeLevel(present, steps, boneCount);
-        last->lodPixelsPerUnit = std::sqrt(top * bottom);
+        last->lodPixelsPerUnit = top;
         last->lod = next;
         last = next.get();
     }

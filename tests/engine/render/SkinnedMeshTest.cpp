@@ -108,8 +108,11 @@ TEST(RoundedParts, SegmentsGiveFewerTrianglesAndBadCountsNameThePart) {
     const auto& mesh = g->GetComponent<SkinnedMeshRenderer>()->parts().at(0).mesh;
     EXPECT_LT(mesh->triangleCount(), Meshes::Get("sphere")->triangleCount());
     EXPECT_EQ(mesh, Meshes::Rounded("sphere", 6, 3)) << "cached";
-    ASSERT_NE(mesh->lod, nullptr) << "the far stand-in (4 around) is still coarser";
-    EXPECT_EQ(mesh->lod->lod, nullptr);
+    // Below it the far stand-in (4 around) and the eight-sided ball, nothing else.
+    ASSERT_NE(mesh->lod, nullptr);
+    ASSERT_NE(mesh->lod->lod, nullptr);
+    EXPECT_EQ(mesh->lod->lod->triangleCount(), 8u);
+    EXPECT_EQ(mesh->lod->lod->lod, nullptr);
     for (const json& bad : {json{{"mesh", "box"}, {"segments", {6, 3}}}, json{{"mesh", "sphere"}, {"segments", {2, 3}}},
                             json{{"mesh", "sphere"}, {"segments", "many"}}}) {
         LogCapture log;
