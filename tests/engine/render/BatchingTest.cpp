@@ -165,8 +165,11 @@ TEST_F(RenderScene, AFigurePaletteHoldsItsBonesWorldMatrices) {
     }
     // A vertex of the head baked into head space lands where the rigid part put it.
     const SkinnedMesh& m = *Body(f)->mergedMesh();
-    for (const SkinVertex& v : m.vertices)
-        if (v.bone == 1) EXPECT_NEAR(glm::length(v.position), 0.15f, 1e-4f);  // the sphere's radius
+    for (const SkinVertex& v : m.vertices) {
+        if (v.bone == 1) {
+            EXPECT_NEAR(glm::length(v.position), 0.15f, 1e-4f);  // the sphere's radius
+        }
+    }
 }
 TEST_F(RenderScene, PartsFollowTheirBonesAndTheFigureBoundsCoverThem) {
     GameObject* f = Figure({2, 0, 3}, nullptr);
