@@ -44,74 +44,83 @@ const std::set<std::string> kOldLevelPosts = {
     "EnemyClear",  "KingHPChange", "CreateSoldier",  "NextPhase",              "ToNextPhase", "ClearLittleLine",
     "ReDrawLine",  "EnemyDown",    "ClearLineImmediately"};
 
-TEST(Reload, NothingOfTheOldLevelActsInTheNewOne) {
+// Each moment is its own case (its own process under ctest): a case plays the
+// winning run up to the moment's message, then the same run again with the
+// script cut at the reload.
+const Moment kMoments[] = {
+    {"CreateSoldier", 20, false},  // soldiers walking, the line being consumed
+    {"ClearLine", 0, true},        // the line being erased
+    {"NextPhase", 1, false},       {"ToNextPhase", 2, true},
+    {"EnemyClear", 5, false},      // within the delay before the final stretch
+    {"EnemyClear", 80, true},      // the stretch running
+    {"CreateBoss", 1, false},      {"SmashFloor", 0, true},  {"HitBoss", 3, false},
+    {"BossDown", 1, true},         {"HitDoor", 1, false},    {"DoorBroke", 1, true},
+    {"SoldierDown", 0, false},     // robbers running to the houses
+};
+
+class Reload : public ::testing::TestWithParam<Moment> {};
+
+TEST_P(Reload, NothingOfTheOldLevelActsInTheNewOne) {
     ASSERT_FALSE(WonScript().is_null()) << "tests/scenarios/level-won.json";
-    const std::vector<Moment> moments = {
-        {"CreateSoldier", 20, false},  // soldiers walking, the line being consumed
-        {"ClearLine", 0, true},        // the line being erased
-        {"NextPhase", 1, false},       {"ToNextPhase", 2, true},
-        {"EnemyClear", 5, false},      // within the delay before the final stretch
-        {"EnemyClear", 80, true},      // the stretch running
-        {"CreateBoss", 1, false},      {"SmashFloor", 0, true},  {"HitBoss", 3, false},
-        {"BossDown", 1, true},         {"HitDoor", 1, false},    {"DoorBroke", 1, true},
-        {"SoldierDown", 0, false},     // robbers running to the houses
-    };
-    std::vector<int> firsts;
+    const Moment& m = GetParam();
+    int first = -1;
     {
         GameHarness::Options options;
         options.seed = 7;
         options.inputScript = WonScript();
         GameHarness won(options);
-        won.Step(3300);
-        ASSERT_EQ(won.Snapshot()["succeeded"], true);
-        for (const Moment& m : moments) firsts.push_back(FirstPost(won, m.after));
+        won.StepUntil([&] { return FirstPost(won, m.after) >= 0; }, 3300);
+        first = FirstPost(won, m.after);
     }
-    for (size_t k = 0; k < moments.size(); ++k) {
-        const Moment& m = moments[k];
-        const int first = firsts[k];
-        ASSERT_GE(first, 0) << m.after << " is never posted in the winning run";
-        const int at = first + m.frames;
-        SCOPED_TRACE(std::string(m.levelUp ? "LevelUp" : "Replay") + " " + std::to_string(m.frames) +
-                     " frames after " + m.after + " (frame " + std::to_string(at) + ")");
+    ASSERT_GE(first, 0) << m.after << " is never posted in the winning run";
+    const int at = first + m.frames;
+    SCOPED_TRACE(std::string(m.levelUp ? "LevelUp" : "Replay") + " " + std::to_string(m.frames) +
+                 " frames after " + m.after + " (frame " + std::to_string(at) + ")");
 
-        // The same run, without the script's steps from the reload on.
-        nlohmann::json script = nlohmann::json::array();
-        for (const auto& step : WonScript())
-            if (step["frame"].get<int>() < at) script.push_back(step);
-        GameHarness::Options options;
-        options.seed = 7;
-        options.inputScript = script;
-        GameHarness game(options);
-        ASSERT_TRUE(game.StepUntil([&] { return FirstPost(game, m.after) >= 0; }, at + 10));
-        game.Step(m.frames);
-        ASSERT_EQ(game.Snapshot()["state"], "Battle");
+    // The same run, without the script's steps from the reload on.
+    nlohmann::json script = nlohmann::json::array();
+    for (const auto& step : WonScript())
+        if (step["frame"].get<int>() < at) script.push_back(step);
+    GameHarness::Options options;
+    options.seed = 7;
+    options.inputScript = script;
+    GameHarness game(options);
+    ASSERT_TRUE(game.StepUntil([&] { return FirstPost(game, m.after) >= 0; }, at + 10));
+    game.Step(m.frames);
+    ASSERT_EQ(game.Snapshot()["state"], "Battle");
 
-        Send::SendMsg(m.levelUp ? SendType::LevelUp : SendType::Replay);
-        GameStateMgr::Instance().SwitchState(GameState::Main);
-        const size_t reloaded = game.trace().size();
-        game.Step(150);
-        // The load's own removal of the old army takes a frame a soldier and
-        // reports the count as it goes; nothing else may post.
-        std::vector<std::string> posts = leveltest::MessagesSince(game, reloaded);
-        std::erase(posts, "SoldierCountChange");
-        EXPECT_EQ(posts, std::vector<std::string>{}) << "posts on the main screen after the reload";
+    Send::SendMsg(m.levelUp ? SendType::LevelUp : SendType::Replay);
+    GameStateMgr::Instance().SwitchState(GameState::Main);
+    const size_t reloaded = game.trace().size();
+    game.Step(150);
+    // The load's own removal of the old army takes a frame a soldier and
+    // reports the count as it goes; nothing else may post.
+    std::vector<std::string> posts = leveltest::MessagesSince(game, reloaded);
+    std::erase(posts, "SoldierCountChange");
+    EXPECT_EQ(posts, std::vector<std::string>{}) << "posts on the main screen after the reload";
 
-        GameStateMgr::Instance().SwitchState(GameState::Battle);
-        const size_t started = game.trace().size();
-        game.Step(400);
-        EXPECT_EQ(leveltest::MessagesSince(game, started, kOldLevelPosts), std::vector<std::string>{})
-            << "posts in the next battle";
-        auto snap = game.Snapshot();
-        EXPECT_EQ(snap["state"], "Battle");
-        EXPECT_EQ(snap["over"], false);
-        EXPECT_EQ(snap["phase"], 1);
-        EXPECT_EQ(snap["soldiers"], 0);
-        EXPECT_EQ(snap["kingHP"], 8.0);
-        EXPECT_FALSE(DrawRangeContrl::Instance().IsFinal);
-        if (ink::GameObject* parent = DrawRangeContrl::Instance().DrawRangeParent()) {
-            EXPECT_EQ(parent->transform().localScale(), (ink::Vec3{1, 1, 1}));
-        }
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+    const size_t started = game.trace().size();
+    game.Step(400);
+    EXPECT_EQ(leveltest::MessagesSince(game, started, kOldLevelPosts), std::vector<std::string>{})
+        << "posts in the next battle";
+    auto snap = game.Snapshot();
+    EXPECT_EQ(snap["state"], "Battle");
+    EXPECT_EQ(snap["over"], false);
+    EXPECT_EQ(snap["phase"], 1);
+    EXPECT_EQ(snap["soldiers"], 0);
+    EXPECT_EQ(snap["kingHP"], 8.0);
+    EXPECT_FALSE(DrawRangeContrl::Instance().IsFinal);
+    if (ink::GameObject* parent = DrawRangeContrl::Instance().DrawRangeParent()) {
+        EXPECT_EQ(parent->transform().localScale(), (ink::Vec3{1, 1, 1}));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, Reload, ::testing::ValuesIn(kMoments),
+                         [](const ::testing::TestParamInfo<Moment>& info) {
+                             const Moment& m = info.param;
+                             return std::string(m.levelUp ? "LevelUp" : "Replay") + std::to_string(m.frames) +
+                                    "FramesAfter" + m.after;
+                         });
 
 }  // namespace
