@@ -113,6 +113,28 @@ void Clamp(CrowdBody& c, const CrowdPlane* planes, int count) {
 
 }  // namespace
 
+void PhysicsImpl::StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, const btBroadphaseProxy& proxy,
+                                 float above) {
+    solidHits.clear();
+    for (; layers; layers &= layers - 1) {
+        const int l = std::countr_zero(layers);
+        const btDbvt& tree = trees[static_cast<size_t>(TreeIndex(l, false, false))];
+        if (!tree.m_root || tree.m_root->volume.Maxs().y() <= above) continue;
+        queryLeaves.clear();
+        SolidQuery q;
+        q.hits = &queryLeaves;
+        tree.collideTVNoStackAlloc(tree.m_root, volume, crowdStack, q);
+        for (int ci : queryLeaves) {
+            const ColliderRec& s = colliders[static_cast<size_t>(ci)];
+            if (!s.collider || !s.staticObject) continue;
+            const btBroadphaseProxy* sp = s.staticObject->getBroadphaseHandle();
+            if (sp && (sp->m_collisionFilterGroup & proxy.m_collisionFilterMask) &&
+                (proxy.m_collisionFilterGroup & sp->m_collisionFilterMask))
+                solidHits.push_back(ci);
+        }
+    }
+}
+
 bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float minZ, float maxZ,
                               std::vector<CrowdPlane>& out) {
     const BodyRec& br = bodies[static_cast<size_t>(c.body)];
@@ -138,26 +160,15 @@ bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float 
         if (!Limit(*self.shape, selfPose, shape, pose, pl, limited)) ok = false;
         else if (limited) out.push_back(pl);
     };
-    // Static solids, from their layers' trees.
-    const btDbvtVolume volume = btDbvtVolume::FromMM(qmin, qmax);
-    for (uint32_t layers = crowdSolidLayers & static_cast<uint32_t>(mask); layers; layers &= layers - 1) {
-        const int l = std::countr_zero(layers);
-        const btDbvt& tree = trees[static_cast<size_t>(TreeIndex(l, false, false))];
-        // Most often the only static solid around is the floor, wholly below.
-        if (tree.m_root->volume.Maxs().y() - kBelow <= c.bottom) continue;
-        queryLeaves.clear();
-        SolidQuery q;
-        q.hits = &queryLeaves;
-        tree.collideTVNoStackAlloc(tree.m_root, volume, crowdStack, q);
-        for (int ci : queryLeaves) {
-            const ColliderRec& s = colliders[static_cast<size_t>(ci)];
-            if (!s.collider || !s.staticObject) continue;
-            const btBroadphaseProxy* sp = s.staticObject->getBroadphaseHandle();
-            if (!sp || !(sp->m_collisionFilterGroup & mask) || !(group & sp->m_collisionFilterMask)) continue;
-            btVector3 smin, smax;
-            ShapeAabb(s, smin, smax);
-            if (relevant(smin, smax)) add(*s.shape, s.staticObject->getWorldTransform());
-        }
+    // Static solids, from their layers' trees. Most often the only static solid
+    // around is the floor, wholly below.
+    StaticSolidsIn(btDbvtVolume::FromMM(qmin, qmax), crowdSolidLayers & static_cast<uint32_t>(mask), *proxy,
+                   c.bottom + kBelow);
+    for (int ci : solidHits) {
+        const ColliderRec& s = colliders[static_cast<size_t>(ci)];
+        btVector3 smin, smax;
+        ShapeAabb(s, smin, smax);
+        if (relevant(smin, smax)) add(*s.shape, s.staticObject->getWorldTransform());
     }
     // Kinematic bodies, each solid of theirs.
     for (int k : kinematicSolids) {

@@ -323,6 +323,11 @@ struct PhysicsImpl {
     // false when one could not be measured (the body should then stay put).
     bool SolidLimits(const CrowdBody& c, float minX, float maxX, float minZ, float maxZ,
                      std::vector<CrowdPlane>& out);
+    // The static solids on `layers` whose bounds meet `volume` and that the
+    // collision matrix lets touch the object of `proxy`, into solidHits; trees
+    // wholly below `above` are skipped.
+    void StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, const btBroadphaseProxy& proxy, float above);
+    std::vector<int> solidHits;
     void WriteBack();
     void RefreshTrackedColliders();
 

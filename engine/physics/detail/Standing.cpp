@@ -9,7 +9,6 @@
 // contact would do. A body that leaves the face, tilts, or rises out of reach
 // gets its Bullet pair back at once.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/physics/detail/PhysicsImpl.h"
@@ -21,15 +20,6 @@ namespace {
 constexpr float kStandReach = 0.02f;
 // Cosine of the largest tilt still taken as upright (as the capsule-on-box contact).
 constexpr float kUpright = 0.9999f;
-
-struct FloorQuery : btDbvt::ICollide {
-    std::vector<int>* hits;
-    void Process(const btDbvtNode* n) override { hits->push_back(static_cast<int>(reinterpret_cast<intptr_t>(n->data))); }
-};
-
-bool ProxiesMeet(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
-    return (a->m_collisionFilterGroup & b->m_collisionFilterMask) && (b->m_collisionFilterGroup & a->m_collisionFilterMask);
-}
 
 bool AabbsOverlap(const btBroadphaseProxy* a, const btBroadphaseProxy* b) {
     return a->m_aabbMin.x() <= b->m_aabbMax.x() && b->m_aabbMin.x() <= a->m_aabbMax.x() &&
@@ -120,23 +110,11 @@ void PhysicsImpl::FindFloors() {
             const float extent = self.geom.radius + self.geom.halfHeight;
             const btDbvtVolume volume = btDbvtVolume::FromMM(btVector3(c.x() - 1e-3f, c.y() - extent - kStandReach - 1e-3f, c.z() - 1e-3f),
                                                              btVector3(c.x() + 1e-3f, c.y(), c.z() + 1e-3f));
-            for (uint32_t layers = static_cast<uint32_t>(bp->m_collisionFilterMask); layers; layers &= layers - 1) {
-                const int l = std::countr_zero(layers);
-                const btDbvt& tree = trees[static_cast<size_t>(TreeIndex(l, false, false))];
-                if (!tree.m_root) continue;
-                queryLeaves.clear();
-                FloorQuery q;
-                q.hits = &queryLeaves;
-                tree.collideTVNoStackAlloc(tree.m_root, volume, crowdStack, q);
-                for (int ci : queryLeaves) {
-                    const ColliderRec& f = colliders[static_cast<size_t>(ci)];
-                    if (!f.collider || !f.staticObject) continue;
-                    const btBroadphaseProxy* fp = f.staticObject->getBroadphaseHandle();
-                    if (!fp || !ProxiesMeet(bp, fp)) continue;
-                    if (FloorGap(r, f, gap) && (best < 0 || gap < bestGap)) {
-                        best = ci;
-                        bestGap = gap;
-                    }
+            StaticSolidsIn(volume, static_cast<uint32_t>(bp->m_collisionFilterMask), *bp, -BT_LARGE_FLOAT);
+            for (int ci : solidHits) {
+                if (FloorGap(r, colliders[static_cast<size_t>(ci)], gap) && (best < 0 || gap < bestGap)) {
+                    best = ci;
+                    bestGap = gap;
                 }
             }
         }
