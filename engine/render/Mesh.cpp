@@ -211,7 +211,15 @@ Mesh Meshes::Blob(int segments) {
     return m;
 }
 
-std::shared_ptr<const Mesh> Meshes::Shadow() { return Get(kShadowName); }
+// Not a tail call: the browser build's compiler (clang 14 with -mtail-call)
+// passes the by-value name in the caller's frame, which a tail call has freed by
+// the time Get reads it (Get then saw an empty name every frame).
+#if defined(__clang__)
+__attribute__((disable_tail_calls))
+#endif
+std::shared_ptr<const Mesh> Meshes::Shadow() {
+    return Get(kShadowName);
+}
 
 bool Meshes::IsPrimitive(std::string_view name) {
     for (const char* p : {"box", "sphere", "capsule", "cylinder", "plane", "quad", "blob"})

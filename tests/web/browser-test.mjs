@@ -276,6 +276,7 @@ try {
         `${audioBefore} before the first click, running after it; ${lines.length} trace lines; ` +
         `screenshot ${v.width}x${v.height}, ${v.colours} colours; game errors logged: ${errors.length}`);
     assert(problems.every((p) => !/abort|RuntimeError|exception/i.test(p)), `no crash, got: ${problems.join(" | ")}`);
+    assert(!errors.length, `no error lines from the game, got ${errors.length}, the first: ${errors[0]}`);
     await context.close();
   });
 
