@@ -90,10 +90,15 @@ def rigidbody(mass=1.0, kinematic=False, gravity=True, drag=None, angular_drag=N
 def joint(anchor=None, axis=None, secondary=None, twist=(-20, 70), swing_y=30, swing_z=30, free=False,
           connected=None):
     """A ragdoll joint to the nearest body above (or `connected`). `free` leaves the
-    bone unconstrained: the ragdoll's root bone, which must not hang from anything."""
+    bone unconstrained: the ragdoll's root bone, which must not hang from anything.
+    Its "connectedBody" is written out as null unless `connected` names one: left
+    out, it would mean the nearest body above, the figure's own moving body, which
+    would then be tied to the resting bone."""
     if free:
-        return comp("ConfigurableJoint", connectedBody=connected, xMotion="Free", yMotion="Free", zMotion="Free",
-                    angularXMotion="Free", angularYMotion="Free", angularZMotion="Free")
+        j = comp("ConfigurableJoint", xMotion="Free", yMotion="Free", zMotion="Free",
+                 angularXMotion="Free", angularYMotion="Free", angularZMotion="Free")
+        j["connectedBody"] = connected
+        return j
     return comp("ConfigurableJoint", connectedBody=connected, anchor=anchor, axis=axis, secondaryAxis=secondary,
                 lowAngularXLimit=twist[0], highAngularXLimit=twist[1], angularYLimit=swing_y,
                 angularZLimit=swing_z)

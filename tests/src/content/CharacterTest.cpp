@@ -17,6 +17,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "tests/src/content/ContentFixture.h"
 
@@ -82,6 +83,14 @@ TEST_F(Characters, FiguresCarryWhatTheirViewsLookUp) {
             problems.Check(bone.GetComponent<ink::Rigidbody>() && bone.GetComponent<ink::Collider>(),
                            path + ": bone \"" + bone.name() + "\" needs a rigid body and a collider");
             problems.Check(bone.layer() == ink::Layers::NameToLayer("Ragdoll"), path + ": bone \"" + bone.name() + "\" is not on layer Ragdoll");
+            // A bone hangs from the nearest jointed bone above it; the topmost
+            // (the hips) from nothing, never from the figure's own moving body.
+            ink::Rigidbody* above = nullptr;
+            for (ink::Transform* t = bone.transform().parent(); t && !above; t = t->parent())
+                if (t->gameObject().GetComponent<ink::ConfigurableJoint>()) above = t->gameObject().GetComponent<ink::Rigidbody>();
+            problems.Check(j->connectedBody() == above, path + ": bone \"" + bone.name() + "\" is jointed to " +
+                                                            (j->connectedBody() ? "\"" + j->connectedBody()->gameObject().name() + "\"" : "nothing") +
+                                                            ", not " + (above ? "\"" + above->gameObject().name() + "\"" : "nothing"));
         }
         GameObject* neck = FindObjectRecursive(*go, "Bip001 Neck");
         problems.Check(neck && neck->GetComponent<ink::Rigidbody>() && neck->GetComponent<ink::ConfigurableJoint>(),
