@@ -14,7 +14,7 @@
 // that the angle loses bits as in 2^19 * pi, still alike everywhere.
 //
 // The C library's headers are left out: they declare these functions with
-// exception specifications that differ between libraries. The helpers used are
+// `noexcept` and `throw()` clauses that differ between libraries. The helpers used are
 // the compilers' built-ins (exact operations: sqrt, fabs, fmod, frexp, ...).
 #include <cstddef>
 #include <cstdint>
