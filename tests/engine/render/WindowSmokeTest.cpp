@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -254,6 +255,12 @@ INSTANTIATE_TEST_SUITE_P(Contexts, WindowSmoke, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES3" : "DesktopGL33"; });
 
 TEST(Window, WithoutAUsableDisplayOpenFailsWithAMessageAndNoWindow) {
+    // The driver the other tests of this program open their windows with comes back afterwards.
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    struct Restore {
+        std::optional<std::string> value;
+        ~Restore() { value ? setenv("SDL_VIDEODRIVER", value->c_str(), 1) : unsetenv("SDL_VIDEODRIVER"); }
+    } restore{was ? std::optional<std::string>(was) : std::nullopt};
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     std::string error;
     EXPECT_FALSE(Window::Open({}, error));
