@@ -11,6 +11,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/src/harness/ProgramRun.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,33 +22,22 @@ namespace fs = std::filesystem;
 
 class AutoPlayerRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("inklegion-autoplay-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    inktest::TestFolder folder_{"inklegion-autoplay"};
+    const fs::path dir_ = folder_.path();
 
     // Runs the game on a fresh store; returns the exit code, stdout in `out`.
     int Run(const std::string& args, const std::string& name, std::string& out) {
         fs::path data = dir_ / ("data-" + name);
         std::string cmd = std::string(INK_GAME_BINARY) + " --assets " + INK_TEST_ASSETS + " --data-dir " +
                           data.string() + " " + args + " 2>&1";
-        out.clear();
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        inktest::ProgramResult r = inktest::RunProgram(cmd);
+        out = std::move(r.output);
+        return r.code;
     }
     static nlohmann::json ReadJson(const fs::path& file) {
         std::ifstream in(file);
         return nlohmann::json::parse(in);
     }
-    fs::path dir_;
 };
 
 TEST_F(AutoPlayerRun, PlaysLevelsThroughTheScreensAndReportsThem) {

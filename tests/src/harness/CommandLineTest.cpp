@@ -8,33 +8,23 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/src/harness/ProgramRun.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string output;  // stdout and stderr
-};
+using RunResult = inktest::ProgramResult;  // output: stdout and stderr
 
 RunResult RunGame(const std::string& args) {
-    std::string cmd = std::string(INK_GAME_BINARY) + " --assets " + INK_TEST_ASSETS + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return inktest::RunProgram(std::string(INK_GAME_BINARY) + " --assets " + INK_TEST_ASSETS + " " + args + " 2>&1");
 }
 
+// A path in this run's temporary folder, removed when the program ends.
 std::filesystem::path TempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("inklegion-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
+    static const inktest::TestFolder folder("inklegion-cli");
+    return folder.path() / name;
 }
 
 TEST(CommandLine, HelpListsEveryOption) {

@@ -14,27 +14,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/src/harness/ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code = -1;
-    std::string output;  // stdout and stderr
-};
+using RunResult = inktest::ProgramResult;  // output: stdout and stderr
 
 // Runs the game with `args` (or, with `prefixBinary` false, the command line as given).
 RunResult RunGame(const std::string& args, bool prefixBinary = true) {
-    std::string cmd = (prefixBinary ? std::string(INK_GAME_BINARY) + " " : std::string()) + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return inktest::RunProgram((prefixBinary ? std::string(INK_GAME_BINARY) + " " : std::string()) + args + " 2>&1");
 }
 
 std::string ReadAll(const fs::path& p) {
@@ -43,15 +33,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 struct HostileInput : ::testing::Test {
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ink-hostile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    inktest::TestFolder folder{"ink-hostile"};
+    const fs::path dir = folder.path();
     fs::path Write(const std::string& name, const std::string& text) {
         fs::path p = dir / name;
         fs::create_directories(p.parent_path());
@@ -68,7 +51,6 @@ struct HostileInput : ::testing::Test {
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << "\n" << r.output.substr(0, 2000);
         EXPECT_LT(r.output.size(), 1200u) << args;
     }
-    fs::path dir;
 };
 
 TEST_F(HostileInput, NumbersOnTheCommandLineAreCheckedWhole) {

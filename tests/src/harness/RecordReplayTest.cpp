@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/src/harness/ProgramRun.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +22,8 @@ namespace fs = std::filesystem;
 
 class RecordReplay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("inklegion-record-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    inktest::TestFolder folder_{"inklegion-record"};
+    const fs::path dir_ = folder_.path();
 
     int Run(const std::string& env, const std::string& args, const std::string& data) {
         std::string cmd = env + " " + std::string(INK_GAME_BINARY) + " --assets " + INK_TEST_ASSETS +
@@ -44,7 +41,6 @@ protected:
         }
         return out;
     }
-    fs::path dir_;
 };
 
 TEST_F(RecordReplay, AHeadlessAutoplayRecordingReplaysToTheSameTrace) {

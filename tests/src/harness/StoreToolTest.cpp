@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/src/harness/ProgramRun.h"
+
 namespace {
 
 struct RunResult {
@@ -21,27 +23,15 @@ struct RunResult {
 
 class StoreTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("inklegion-store-tool-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     RunResult Run(const std::string& args) {
         std::string cmd = std::string(INK_GAME_BINARY) + " --data-dir " + dir_.string() + " store " + args + " 2>/dev/null";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        inktest::ProgramResult p = inktest::RunProgram(cmd);
+        return {p.code, std::move(p.output)};
     }
-    std::filesystem::path dir_;
+    inktest::TestFolder folder_{"inklegion-store-tool"};
+    // The data folder does not exist until the tool or the game makes it.
+    const std::filesystem::path dir_ = folder_.path() / "data";
 };
 
 TEST_F(StoreTool, ValuesKeepTheirTypes) {
