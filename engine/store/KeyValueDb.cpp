@@ -352,4 +352,23 @@ bool KeyValueDb::Delete(std::string_view key) {
 
 bool KeyValueDb::DeleteAll() { return RunWrite(deleteAll_, "delete all"); }
 
+bool KeyValueDb::Begin() {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail("begin");
+    return true;
+}
+
+bool KeyValueDb::Commit() {
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail("commit");
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module["inkStoreWritten"]) Module["inkStoreWritten"](); });
+#endif
+    return true;
+}
+
+void KeyValueDb::Rollback() {
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool KeyValueDb::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
 }  // namespace ink

@@ -57,6 +57,12 @@ public:
     bool Has(std::string_view key, bool& exists);
     bool Delete(std::string_view key);
     bool DeleteAll();
+    // A transaction: the writes between Begin and Commit reach the file together
+    // or not at all. Rollback drops them (and never fails).
+    bool Begin();
+    bool Commit();
+    void Rollback();
+    bool inTransaction() const;
     // Every key, in key order.
     bool Keys(std::vector<std::string>& out);
 

@@ -30,6 +30,10 @@ struct StoreState {
     fs::path file;      // empty while in memory
     fs::path copyOf;    // the file an in-memory store was read from, for messages
     int lockFd = -1;    // holds the data folder's game lock while a file is open
+    // WriteTogether: its nesting depth and the writes made so far, kept to be made
+    // again on an in-memory copy when the file fails before the commit.
+    int batchDepth = 0;
+    std::vector<std::function<bool(KeyValueDb&)>> batchWrites;
 };
 
 // One copy of the game writes a data folder at a time. The lock is an flock on
@@ -81,32 +85,46 @@ void ReleaseLock(StoreState& s) {
     s.lockFd = -1;
 }
 
-// Runs one write; when the file turns out to be unwritable (a full disk, a file
-// made read-only), the store goes on from an in-memory copy of the file, with one
-// warning, and the write is made there: the run stays consistent, nothing more is
-// kept.
-template <class WriteFn>
-void RunWrite(std::string_view key, WriteFn write) {
-    KeyValueDb* db = Db();
-    if (!db || write(*db)) return;
+using WriteFn = std::function<bool(KeyValueDb&)>;
+
+// The file cannot be written (a full disk, a file made read-only): the store
+// goes on from an in-memory copy of what the file holds, with one warning, and
+// the writes of an open WriteTogether are made there again. The run stays
+// consistent; nothing more is kept. False when even the copy could not be made
+// (the file stays the store).
+bool SwitchToMemory(KeyValueDb& fileDb, std::string_view key) {
     StoreState& s = State();
-    if (s.file.empty() || !db->lastFailureIsUnwritable()) {
-        Report(*db, key);
-        return;
-    }
+    std::string reason = fileDb.lastError();
+    fileDb.Rollback();
     std::string error;
-    std::unique_ptr<KeyValueDb> copy = db->CopyToMemory(error);
-    Log::Warning("Store: cannot write " + s.file.string() + " (" + db->lastError() +
-                 "); progress from now on will not be kept");
+    std::unique_ptr<KeyValueDb> copy = fileDb.CopyToMemory(error);
+    Log::Warning("Store: cannot write " + s.file.string() + " (" + reason + "); progress from now on will not be kept");
     if (!copy) {
         Log::Error("Store: cannot copy " + s.file.string() + " into memory: " + error);
-        return;
+        return false;
     }
     s.copyOf = s.file;
     s.file.clear();
     s.db = std::move(copy);
     ReleaseLock(s);
-    if (!write(*s.db)) Report(*s.db, key);
+    for (const WriteFn& w : s.batchWrites)
+        if (!w(*s.db)) Report(*s.db, key);
+    return true;
+}
+
+// Runs one write, on the in-memory copy when the file turns out to be unwritable.
+void RunWrite(std::string_view key, WriteFn write) {
+    KeyValueDb* db = Db();
+    if (!db) return;
+    StoreState& s = State();
+    if (s.batchDepth > 0) s.batchWrites.push_back(write);
+    if (write(*db)) return;
+    if (s.file.empty() || !db->lastFailureIsUnwritable()) {
+        Report(*db, key);
+        return;
+    }
+    // In a WriteTogether the copy makes this write again with the others.
+    if (SwitchToMemory(*db, key) && s.batchDepth == 0 && !write(*s.db)) Report(*s.db, key);
 }
 
 std::string Timestamp() {
@@ -337,16 +355,17 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
     return v.type == KeyValueDb::Type::Text ? std::move(v.text) : std::string(defaultValue);
 }
 
+// The write functions own their key and value: WriteTogether may make them again.
 void Store::SetInt(std::string_view key, int value) {
-    RunWrite(key, [&](KeyValueDb& db) { return db.SetInt(key, value); });
+    RunWrite(key, [k = std::string(key), value](KeyValueDb& db) { return db.SetInt(k, value); });
 }
 
 void Store::SetFloat(std::string_view key, float value) {
-    RunWrite(key, [&](KeyValueDb& db) { return db.SetFloat(key, value); });
+    RunWrite(key, [k = std::string(key), value](KeyValueDb& db) { return db.SetFloat(k, value); });
 }
 
 void Store::SetString(std::string_view key, std::string_view value) {
-    RunWrite(key, [&](KeyValueDb& db) { return db.SetText(key, value); });
+    RunWrite(key, [k = std::string(key), v = std::string(value)](KeyValueDb& db) { return db.SetText(k, v); });
 }
 
 bool Store::HasKey(std::string_view key) {
@@ -357,11 +376,47 @@ bool Store::HasKey(std::string_view key) {
 }
 
 void Store::DeleteKey(std::string_view key) {
-    RunWrite(key, [&](KeyValueDb& db) { return db.Delete(key); });
+    RunWrite(key, [k = std::string(key)](KeyValueDb& db) { return db.Delete(k); });
 }
 
 void Store::DeleteAll() {
-    RunWrite("*", [&](KeyValueDb& db) { return db.DeleteAll(); });
+    RunWrite("*", [](KeyValueDb& db) { return db.DeleteAll(); });
+}
+
+void Store::WriteTogether(const std::function<void()>& writes) {
+    StoreState& s = State();
+    if (s.batchDepth > 0) {
+        writes();
+        return;
+    }
+    KeyValueDb* db = Db();
+    // Only a file needs the transaction; in memory every write holds as made.
+    bool began = db && !s.file.empty() && db->Begin();
+    if (db && !s.file.empty() && !began) Report(*db, "(writes made together)");
+    s.batchDepth = 1;
+    struct End {
+        StoreState& s;
+        ~End() {
+            s.batchDepth = 0;
+            s.batchWrites.clear();
+        }
+    } end{s};
+    try {
+        writes();
+    } catch (...) {
+        // What was written so far stays together with nothing: none of it is kept.
+        if (began && !s.file.empty()) db->Rollback();
+        throw;
+    }
+    // The file may have failed during the writes: the store is then the in-memory copy.
+    if (!began || s.file.empty()) return;
+    if (db->Commit()) return;
+    if (db->lastFailureIsUnwritable()) {
+        SwitchToMemory(*db, "(writes made together)");
+    } else {
+        Report(*db, "(writes made together)");
+        db->Rollback();
+    }
 }
 
 }  // namespace ink

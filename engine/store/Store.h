@@ -15,6 +15,7 @@
 // when the process ends without Close. A failing read or write logs an error
 // naming the store file and returns the default; it never throws.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Runs `writes` (any Set, Delete and Get calls) so that the file holds all of
+    // their writes or none of them, whenever the process ends: for values that
+    // are only right together. Nested calls join the outermost one.
+    static void WriteTogether(const std::function<void()>& writes);
 
     // A stored value as it is held: its type ('i' int, 'f' float, 't' text, '?'
     // anything else) and its text. For tools that show the store.

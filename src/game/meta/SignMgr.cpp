@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/store/Store.h"
 #include "src/data/LocalSave.h"
 #include "src/data/TableText.h"
 #include "src/framework/Send.h"
@@ -52,8 +53,12 @@ void SignMgr::TrySign(int day) {
         return;
     }
     if (info->signState != SignState::CanSign) return;
-    SetSignDay(AddWithinInt(SignDay(), 1));
-    SetLastSignedTime(SignDate::Now().Midnight().ToIso());
+    // The day count and its date are only right together: a game ended between
+    // the two writes would otherwise count the day and still offer it again.
+    ink::Store::WriteTogether([&] {
+        SetSignDay(AddWithinInt(SignDay(), 1));
+        SetLastSignedTime(SignDate::Now().Midnight().ToIso());
+    });
     ComputeInterval();
     info->Refresh();
     CurrencyMgr& gold = CurrencyMgr::Instance();

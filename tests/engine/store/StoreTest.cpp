@@ -373,6 +373,69 @@ TEST_F(StoreTest, AWriteThatFailsMidRunSwitchesToMemoryWithOneWarning) {
     EXPECT_EQ(code, 0);
 }
 
+// Writes made together reach the file all or none, whenever the process ends:
+// killed inside the outermost call (also after a nested one has returned) none
+// is kept; ended right after it, all are. Reads inside see the writes before.
+TEST_F(StoreTest, WritesMadeTogetherAreKeptAllOrNone) {
+    struct Case {
+        const char* what;
+        bool killInside;
+        bool kept;
+    };
+    for (const Case& c : {Case{"killed inside", true, false}, Case{"ended after", false, true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        int code = RunInChild([&] {
+            if (!Store::Open(dir_)) return 1;
+            Store::SetInt("SignInDay", 3);
+            Store::WriteTogether([&] {
+                Store::WriteTogether([] { Store::SetInt("SignInDay", Store::GetInt("SignInDay") + 1); });
+                if (Store::GetInt("SignInDay") != 4) _exit(2);
+                Store::SetString("LastSignedTime", "2026-12-24T00:00:00");
+                Store::DeleteKey("gone");
+                if (c.killInside) raise(SIGKILL);
+            });
+            return 0;  // _exit: no Close, no destructors
+        }, false);
+        if (c.killInside) {
+            EXPECT_EQ(code, 99);
+        } else {
+            EXPECT_EQ(code, 0);
+        }
+        ASSERT_TRUE(Store::Open(dir_));
+        EXPECT_EQ(Store::GetInt("SignInDay"), c.kept ? 4 : 3);
+        EXPECT_EQ(Store::HasKey("LastSignedTime"), c.kept);
+        Store::Close();
+    }
+}
+
+// A disk that fills during writes made together: the file keeps none of them,
+// the run goes on in memory with all of them, and one warning says so.
+TEST_F(StoreTest, WritesMadeTogetherOnAFullDiskGoOnInMemory) {
+    int code = RunInChild([&] {
+        if (!Store::Open(dir_)) return 1;
+        Store::SetInt("LEVEL", 2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        LogCapture log;
+        Store::WriteTogether([] {
+            Store::SetInt("LEVEL", 3);
+            for (int i = 0; i < 100; ++i) Store::SetString("k" + std::to_string(i), std::string(4000, 'x'));
+        });
+        if (log.Count(LogLevel::Warning) != 1 || log.Count(LogLevel::Error) != 0) return 3;
+        if (!Store::file().empty()) return 4;
+        if (Store::GetInt("LEVEL") != 3 || Store::GetString("k0").size() != 4000 || Store::GetString("k99").size() != 4000)
+            return 5;
+        return 0;
+    }, false);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(Store::Open(dir_));
+    EXPECT_EQ(Store::GetInt("LEVEL"), 2);
+    EXPECT_FALSE(Store::HasKey("k0"));
+}
+
 // A data folder named like an SQLite URI is a plain folder.
 TEST_F(StoreTest, AFolderNamedLikeAUriIsAPlainFolder) {
     fs::path cwd = fs::current_path();
