@@ -228,6 +228,10 @@ def play(game, trace_path):
     data = tempfile.mkdtemp(prefix="inklegion-won-")
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     env.pop("SDL_VIDEODRIVER", None)
+    # A trace left by an earlier run would be read as this run's before the game
+    # replaces it (its GameOver ending the play at once).
+    if os.path.exists(trace_path):
+        os.remove(trace_path)
     game_proc = subprocess.Popen([game, "--seed", "7", "--trace", trace_path, "--snapshot-every", "6",
                                   "--data-dir", data], env=env)
     try:
