@@ -1,13 +1,10 @@
 # One physics step with events for crowds of 250 .. 2,000 soldiers, and the
-# navigation mesh build of a level (see the sources' headers). Bullet's headers
-# are needed only to count its allocations.
-find_package(Bullet MODULE REQUIRED)
+# navigation mesh build of a level (see the sources' headers).
 add_executable(bench_physics ${CMAKE_CURRENT_LIST_DIR}/physics/PhysicsBench.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/physics/NavBuildBench.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/physics/AllocationCounter.cpp
                              ${CMAKE_CURRENT_LIST_DIR}/common/AllocationCounter.cpp)
-target_include_directories(bench_physics SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})
-target_link_libraries(bench_physics PRIVATE engine_physics engine_nav ${BULLET_LIBRARIES} benchmark::benchmark)
+target_link_libraries(bench_physics PRIVATE engine_physics engine_nav benchmark::benchmark)
 
 # A level load of the whole game (see the source's header).
 if(TARGET inklegion_app)

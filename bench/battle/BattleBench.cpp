@@ -33,9 +33,6 @@
 
 namespace {
 
-// Bullet's own allocations count too; set before anything of Bullet is made.
-[[maybe_unused]] const bool kBulletCounted = (CountBulletAllocations(), true);
-
 // Enemies wake after 2 s; blood stays 10 s, so after 11 s every effect pool
 // has reached the size the battle keeps and frames are steady.
 constexpr int kWarmupFrames = 660;
@@ -113,13 +110,13 @@ void BM_Battle(benchmark::State& state) {
         startSoldiers = static_cast<int>(SoldierMgr::Instance().ItemList().size());
         for (auto _ : state) {
             for (int i = 0; i < kMeasuredFrames; ++i) {
-                const long long a0 = AllocationCount();
+                const long long a0 = HeapAllocationCount();
                 const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 session.StepFrames(1);
                 const auto t1 = std::chrono::steady_clock::now();
                 cpuMs.push_back(ThreadCpuMs() - c0);
-                allocs.push_back(static_cast<double>(AllocationCount() - a0));
+                allocs.push_back(static_cast<double>(HeapAllocationCount() - a0));
                 ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 replenisher.Refill();  // outside the timed frame: the bench's own top-up
             }

@@ -1,15 +1,9 @@
 #include "AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
+#include "engine/physics/BulletMemory.h"
 
-#include <cstdlib>
-
-namespace {
-void* CountedAlloc(size_t size) {
-    CountAllocation();
-    return std::malloc(size ? size : 1);
+long long HeapAllocationCount() {
+    return AllocationCount() + static_cast<long long>(ink::BulletMemory::GetStats().heapAllocations);
 }
-void CountedFree(void* p) { std::free(p); }
-}  // namespace
 
-void CountBulletAllocations() { btAlignedAllocSetCustom(&CountedAlloc, &CountedFree); }
+long long BulletRequestCount() { return static_cast<long long>(ink::BulletMemory::GetStats().requests); }

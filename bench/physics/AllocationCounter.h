@@ -1,7 +1,10 @@
 #pragma once
-// Allocation counting for the physics benchmark: operator new (common) and
-// Bullet's aligned allocator.
+// Heap allocations of a physics benchmark: operator new (common) and the blocks
+// Bullet's pool took from the heap (engine/physics/BulletMemory.h). A Bullet
+// request served from the pool's free lists takes nothing from the heap and is
+// not counted here.
 #include "../common/AllocationCounter.h"
 
-// Routes Bullet's allocations through the counter; call before any Bullet use.
-void CountBulletAllocations();
+long long HeapAllocationCount();
+// Every allocation Bullet asked for, served from the pool or not.
+long long BulletRequestCount();

@@ -99,11 +99,11 @@ void Step(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         field.Move();
-        const long long before = AllocationCount();
+        const long long before = HeapAllocationCount();
         state.ResumeTiming();
         field.physics->OnFixedStep(0.02f);
         state.PauseTiming();
-        allocations += AllocationCount() - before;
+        allocations += HeapAllocationCount() - before;
         const auto& s = field.physics->stats();
         triggerPairs += s.triggerPairs;
         contactPairs += s.contactPairs;
@@ -125,7 +125,6 @@ BENCHMARK(Step)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMill
     ->ReportAggregatesOnly(true)->MinTime(1.0);
 
 int main(int argc, char** argv) {
-    CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -65,6 +66,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
     : owner(o), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config, *this) {
+    BulletMemory::Install();
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&NearCallback);

@@ -1,6 +1,7 @@
 // A small ragdoll: at rest it costs nothing and follows the animation; switched
 // on and struck, it flies away from the blow and upward, joints holding.
 #include "PhysicsFixture.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Ragdoll.h"
 
@@ -91,6 +92,28 @@ TEST_F(Ragdolls, AFlungRagdollFliesAwayFromTheBlowAndUpwardWithItsJointsHolding)
     Step(20);
     EXPECT_NEAR(glm::length(neck->transform().position() - lying), 0, 1e-4f);
     EXPECT_EQ(physics().stats().bodiesInWorld, 1) << "only the floor";
+}
+
+TEST_F(Ragdolls, SoldiersFallingAndArrivingReuseBulletsMemoryOnceTheFirstHaveFallen) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(40, 1, 40));
+    // One soldier at a time arrives, is struck down, lies a while and goes.
+    auto generation = [&] {
+        GameObject* root = Character(Vec3(0, 0.5f, 0));
+        Step(2);
+        Ragdoll::SetActive(*root, true);
+        neck->GetComponent<Rigidbody>()->AddForce(Vec3(3000, 2000, 0), ForceMode::Force);
+        Step(30);
+        Destroy(root);
+        Step(2);
+    };
+    generation();
+    const auto first = BulletMemory::GetStats();
+    for (int i = 0; i < 4; ++i) generation();
+    const auto later = BulletMemory::GetStats();
+    EXPECT_GT(later.requests, first.requests) << "every soldier's bodies, shapes and joints are made anew";
+    EXPECT_EQ(later.heapAllocations, first.heapAllocations) << "from the blocks of the fallen";
+    EXPECT_EQ(later.peakBytes, first.peakBytes);
 }
 
 }  // namespace
