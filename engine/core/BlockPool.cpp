@@ -4,6 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A kept free block is poisoned, so the sanitizer build still reports a use
+// after free of a pooled block.
+#define INK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define INK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define INK_POISON(p, n) ((void)(p), (void)(n))
+#define INK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace ink {
 namespace {
 
@@ -93,6 +104,7 @@ void* BlockPool::Allocate(size_t size, size_t alignment) {
     } else {
         const int c = ClassOf(size);
         if (FreeBlock* b = free_[c]) {
+            INK_UNPOISON(b, ClassSize(c));
             free_[c] = b->next;
             p = b;
             HeaderOf(p)->magic = kMagic;
@@ -122,6 +134,7 @@ void BlockPool::Free(void* p) {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = free_[c];
     free_[c] = b;
+    INK_POISON(b, ClassSize(c));
     stats_.bytesInUse -= ClassSize(c);
     stats_.bytesKept += ClassSize(c);
 }
@@ -129,6 +142,7 @@ void BlockPool::Free(void* p) {
 void BlockPool::TrimLocked() {
     for (int c = 0; c < kClasses; ++c) {
         while (FreeBlock* b = free_[c]) {
+            INK_UNPOISON(b, ClassSize(c));
             free_[c] = b->next;
             std::free(HeaderOf(b)->raw);
         }
