@@ -155,8 +155,18 @@ void PhysicsImpl::MarkCollider(int i) {
 }
 
 int PhysicsImpl::AddBody(Rigidbody& rb) {
+    const size_t slots = bodies.size();
     const int i = TakeSlot(bodies, freeBodies);
     BodyRec& r = bodies[static_cast<size_t>(i)];
+    if (bodies.size() > slots) {
+        // A new slot gets room for a ragdoll bone's lists (its collider, its own
+        // joint and its children's); freed slots keep theirs for the next body,
+        // so the fallen and new fighters of a battle do not allocate.
+        constexpr size_t kRoom = 4;
+        r.colliders.reserve(kRoom);
+        r.solids.reserve(kRoom);
+        r.joints.reserve(kRoom);
+    }
     r.rb = &rb;
     r.dirty = false;
     MarkBody(i);

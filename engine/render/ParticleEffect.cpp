@@ -83,6 +83,16 @@ void ParticleEffect::Deserialize(const nlohmann::json& j) {
     }
     if (maxParticles < 0) maxParticles = 0;
     if (duration < 0) duration = 0;
+    // Room up front for the particles the effect can have alive at once (its
+    // bursts over the passes a particle's life spans, and its rate over a life),
+    // so neither the first play nor a replay from the pool grows the buffer.
+    int burst = 0;
+    for (const Burst& bu : bursts) burst += std::max(bu.count, 0);
+    const float life = std::max(lifetime.y, 0.0f);
+    const float passes = loop && duration > 0 ? std::ceil(life / duration) + 1 : 1;
+    const float emitting = loop ? life : std::min(life, duration);
+    const float alive = static_cast<float>(burst) * passes + std::ceil(std::max(rate, 0.0f) * emitting) + 1;
+    particles_.reserve(static_cast<size_t>(std::min(alive, static_cast<float>(maxParticles))));
 }
 
 void ParticleEffect::OnEnable() {

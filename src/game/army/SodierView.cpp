@@ -151,7 +151,9 @@ void SodierView::Init(ink::GameObject* go, bool isCopy) {
 
     InitMsg();
     IsDown = false;
-    pendingBlows_.reserve(4);  // a blow a second; a quick re-target can add one more
+    // A blow a second, but every re-target in a crowd launches one more while the
+    // earlier ones wind up: in a dense melee a soldier holds up to about 30.
+    pendingBlows_.reserve(32);
     isCopy_ = isCopy;
     isAttack_ = false;
     curPhase_ = SoldierMgr::Instance().curPhase();
