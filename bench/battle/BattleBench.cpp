@@ -9,9 +9,17 @@
 //
 // Counters: ms per simulated frame (median and 90th percentile over the
 // measured frames, wall time; cpu_ms_median: the thread's CPU time), heap
-// allocations per frame, operator new and Bullet's allocator together (median,
-// and the share of frames that allocated nothing), and the soldiers alive when
-// the measurement starts and ends, and the enemies at the end.
+// allocations per frame (median, and zero_alloc_frames: the share of frames
+// that allocated nothing), and the soldiers alive when the measurement starts
+// and ends, and the enemies at the end.
+//
+// A heap allocation is an operator new or a block Bullet's pool had to take
+// from the heap (engine/physics/BulletMemory.h). Bullet's requests served from
+// the blocks its pool kept (the fallen fighters' bodies, shapes and joints
+// made again) are not: bullet_pooled_median counts them per frame. So a
+// frame is free of heap allocations once the battle has reached its peak of
+// Bullet memory; a frame that goes past it (more ragdolls at once than ever
+// before) still takes new blocks and counts.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,7 +81,7 @@ void BM_Battle(benchmark::State& state) {
     ink::Store::Close();
 
     std::vector<double> ms, cpuMs;
-    std::vector<double> allocs;
+    std::vector<double> allocs, pooled;
     int startSoldiers = 0, aliveSoldiers = 0, aliveEnemies = 0;
     {
         inkapp::GameSession session;
@@ -111,12 +119,14 @@ void BM_Battle(benchmark::State& state) {
         for (auto _ : state) {
             for (int i = 0; i < kMeasuredFrames; ++i) {
                 const long long a0 = HeapAllocationCount();
+                const long long b0 = BulletPooledCount();
                 const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
                 session.StepFrames(1);
                 const auto t1 = std::chrono::steady_clock::now();
                 cpuMs.push_back(ThreadCpuMs() - c0);
                 allocs.push_back(static_cast<double>(HeapAllocationCount() - a0));
+                pooled.push_back(static_cast<double>(BulletPooledCount() - b0));
                 ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 replenisher.Refill();  // outside the timed frame: the bench's own top-up
             }
@@ -135,6 +145,7 @@ void BM_Battle(benchmark::State& state) {
     state.counters["cpu_ms_median"] = Percentile(cpuMs, 0.5);
     state.counters["allocs_median"] = Percentile(allocs, 0.5);
     state.counters["zero_alloc_frames"] = zeroShare;
+    state.counters["bullet_pooled_median"] = Percentile(pooled, 0.5);
     state.counters["soldiers_start"] = startSoldiers;
     state.counters["soldiers_end"] = aliveSoldiers;
     state.counters["enemies_end"] = aliveEnemies;

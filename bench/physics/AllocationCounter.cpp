@@ -6,4 +6,7 @@ long long HeapAllocationCount() {
     return AllocationCount() + static_cast<long long>(ink::BulletMemory::GetStats().heapAllocations);
 }
 
-long long BulletRequestCount() { return static_cast<long long>(ink::BulletMemory::GetStats().requests); }
+long long BulletPooledCount() {
+    const ink::BlockPool::Stats s = ink::BulletMemory::GetStats();
+    return static_cast<long long>(s.requests - s.heapAllocations);
+}

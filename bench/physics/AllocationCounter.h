@@ -6,5 +6,5 @@
 #include "../common/AllocationCounter.h"
 
 long long HeapAllocationCount();
-// Every allocation Bullet asked for, served from the pool or not.
-long long BulletRequestCount();
+// Bullet's requests that its pool served from the blocks it kept.
+long long BulletPooledCount();
