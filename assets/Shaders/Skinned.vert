@@ -2,7 +2,8 @@
 // 3x4 matrix per bone), then its colour and emission (w: unlit) sit in uBones,
 // uStride texels a figure from texel uFirst on, kWidth texels a row. A vertex
 // names its bone and its colour slot: 0 takes the figure's colour, k the k-th
-// part material of the batch. Lit per vertex as Lit.vert is.
+// part material of the batch. Lit per vertex as Lit.vert is; with FLAT each
+// triangle takes its last vertex's colour (see SkinnedMesh::flat).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
@@ -18,7 +19,11 @@ uniform int uStride;
 uniform vec4 uSlotColor[32];
 uniform vec4 uSlotEmission[32];
 
-out vec4 vColor;  // lit colour plus emission, and alpha
+#ifdef FLAT
+flat out vec4 vColor;  // lit colour plus emission, and alpha
+#else
+out vec4 vColor;
+#endif
 
 vec4 Texel(int i) { return texelFetch(uBones, ivec2(i % 1024, i / 1024), 0); }
 

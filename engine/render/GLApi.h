@@ -70,6 +70,7 @@
     X(PFNGLREADPIXELSPROC, ReadPixels)                              \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                              \
     X(PFNGLFINISHPROC, Finish)                                      \
+    X(PFNGLFLUSHPROC, Flush)                                        \
     X(PFNGLFENCESYNCPROC, FenceSync)                                \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                      \
     X(PFNGLDELETESYNCPROC, DeleteSync)

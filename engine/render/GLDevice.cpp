@@ -77,6 +77,7 @@ GLDevice::~GLDevice() {
     if (litTextured_.id) gl::DeleteProgram(litTextured_.id);
     if (flat_.id) gl::DeleteProgram(flat_.id);
     if (skin_.id) gl::DeleteProgram(skin_.id);
+    if (skinFlat_.id) gl::DeleteProgram(skinFlat_.id);
 }
 
 bool GLDevice::BuildProgram(const char* name, Program& out, const char* defines) {
@@ -140,11 +141,12 @@ bool GLDevice::EnsureReady() {
     if (tried_) return ready_;
     tried_ = true;
     if (!BuildProgram("Lit", lit_) || !BuildProgram("Lit", litTextured_, "#define TEXTURED\n") ||
-        !BuildProgram("Flat", flat_) || !BuildProgram("Skinned", skin_)) {
+        !BuildProgram("Flat", flat_) || !BuildProgram("Skinned", skin_) ||
+        !BuildProgram("Skinned", skinFlat_, "#define FLAT\n")) {
         Log::Error("The renderer cannot draw without its shaders; frames will only be cleared");
         return false;
     }
-    skinned_.Init(skin_.id);
+    skinned_.Init(skin_.id, skinFlat_.id);
     gl::GenBuffers(1, &instanceVbo_);
     gl::GenVertexArrays(1, &flatVao_);
     gl::GenBuffers(1, &flatVbo_);

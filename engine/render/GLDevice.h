@@ -94,7 +94,7 @@ private:
     bool tried_ = false;
     bool ready_ = false;
     bool frameDrawn_ = false;
-    Program lit_, litTextured_, flat_, skin_;
+    Program lit_, litTextured_, flat_, skin_, skinFlat_;
     GLSkinnedDraw skinned_;
     const Program* boundLit_ = nullptr;  // during DrawBatches
     bool litSet_[2] = {false, false};    // uniforms set, per lit program, during DrawBatches

@@ -12,6 +12,14 @@ namespace {
 
 static_assert(sizeof(SkinVertex) == 14 * sizeof(float), "skinned vertices are 14 floats");
 
+// Software GL (llvmpipe) shades vertices and bins triangles on the calling
+// thread and rasterises only what has been flushed, on its own threads: without
+// a flush the two halves of a frame add up. A crowd's draws are therefore cut
+// into parts of about this many triangles with a flush after each, so that one
+// part is rasterised while the next is binned (2,000 figures: 56 -> 39 ms). A
+// hardware driver takes a flush as a hint to start, which costs little.
+constexpr int kFlushTriangles = 10000;
+
 // A merged mesh not drawn for this many frames gives its buffers back.
 constexpr int64_t kMeshKeepFrames = 600;
 
@@ -24,17 +32,24 @@ GLSkinnedDraw::~GLSkinnedDraw() {
     if (texture_) gl::DeleteTextures(1, &texture_);
 }
 
-void GLSkinnedDraw::Init(unsigned program) {
-    program_ = program;
-    viewProj_ = gl::GetUniformLocation(program, "uViewProj");
-    lightDir_ = gl::GetUniformLocation(program, "uLightDir");
-    lightColor_ = gl::GetUniformLocation(program, "uLightColor");
-    ambient_ = gl::GetUniformLocation(program, "uAmbient");
-    bones_ = gl::GetUniformLocation(program, "uBones");
-    first_ = gl::GetUniformLocation(program, "uFirst");
-    stride_ = gl::GetUniformLocation(program, "uStride");
-    slotColor_ = gl::GetUniformLocation(program, "uSlotColor");
-    slotEmission_ = gl::GetUniformLocation(program, "uSlotEmission");
+GLSkinnedDraw::Program GLSkinnedDraw::Locate(unsigned id) {
+    Program p;
+    p.id = id;
+    p.viewProj = gl::GetUniformLocation(id, "uViewProj");
+    p.lightDir = gl::GetUniformLocation(id, "uLightDir");
+    p.lightColor = gl::GetUniformLocation(id, "uLightColor");
+    p.ambient = gl::GetUniformLocation(id, "uAmbient");
+    p.bones = gl::GetUniformLocation(id, "uBones");
+    p.first = gl::GetUniformLocation(id, "uFirst");
+    p.stride = gl::GetUniformLocation(id, "uStride");
+    p.slotColor = gl::GetUniformLocation(id, "uSlotColor");
+    p.slotEmission = gl::GetUniformLocation(id, "uSlotEmission");
+    return p;
+}
+
+void GLSkinnedDraw::Init(unsigned smooth, unsigned flat) {
+    programs_[0] = Locate(smooth);
+    programs_[1] = Locate(flat);
     GLint maxSide = 0;
     gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     maxRows_ = std::max(1, static_cast<int>(maxSide));
@@ -131,13 +146,17 @@ GLSkinnedDraw::GpuMesh& GLSkinnedDraw::MeshFor(const std::shared_ptr<const Skinn
 void GLSkinnedDraw::Draw(const RenderQueue& queue, const Mat4& viewProj, RenderStats& stats) {
     const std::vector<SkinnedBatch>& batches = queue.skinned();
     if (batches.empty() || firsts_.size() != batches.size()) return;
-    gl::UseProgram(program_);
-    gl::UniformMatrix4fv(viewProj_, 1, GL_FALSE, &viewProj[0][0]);
     const FrameLight& L = queue.light;
-    gl::Uniform3f(lightDir_, L.direction.x, L.direction.y, L.direction.z);
-    gl::Uniform3f(lightColor_, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
-    gl::Uniform3f(ambient_, L.ambient.r, L.ambient.g, L.ambient.b);
-    gl::Uniform1i(bones_, 1);
+    for (const Program& p : programs_) {
+        gl::UseProgram(p.id);
+        gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        gl::Uniform3f(p.lightDir, L.direction.x, L.direction.y, L.direction.z);
+        gl::Uniform3f(p.lightColor, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
+        gl::Uniform3f(p.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
+        gl::Uniform1i(p.bones, 1);
+    }
+    const Program* bound = &programs_[1];
+    int sinceFlush = 0;
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, texture_);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -149,21 +168,38 @@ void GLSkinnedDraw::Draw(const RenderQueue& queue, const Mat4& viewProj, RenderS
         if (firsts_[i] < 0 || b.count() == 0 || !b.mesh || b.mesh->indices.empty()) continue;
         GpuMesh& g = MeshFor(b.mesh);
         g.lastFrame = frame_;
+        const Program* p = &programs_[b.mesh->flat ? 1 : 0];
+        if (p != bound) {
+            bound = p;
+            gl::UseProgram(p->id);
+        }
         int slots = std::min(SkinnedMesh::kMaxSlots, static_cast<int>(b.slotColors.size()));
         if (slots > 0) {
-            gl::Uniform4fv(slotColor_, slots, &b.slotColors[0][0]);
-            gl::Uniform4fv(slotEmission_, slots, &b.slotEmissions[0][0]);
+            gl::Uniform4fv(p->slotColor, slots, &b.slotColors[0][0]);
+            gl::Uniform4fv(p->slotEmission, slots, &b.slotEmissions[0][0]);
         }
-        gl::Uniform1i(first_, firsts_[i]);
-        gl::Uniform1i(stride_, b.stride);
+        gl::Uniform1i(p->stride, b.stride);
         gl::BindVertexArray(g.vao);
-        gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                  static_cast<GLsizei>(b.count()));
+        // Split so that a flush follows every kFlushTriangles (see there).
+        const int perFigure = std::max(1, g.indexCount / 3);
+        for (size_t j = 0; j < b.count();) {
+            size_t n = std::min(b.count() - j, static_cast<size_t>(std::max(1, (kFlushTriangles - sinceFlush) / perFigure)));
+            gl::Uniform1i(p->first, firsts_[i] + static_cast<int>(j) * b.stride);
+            gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+            j += n;
+            sinceFlush += static_cast<int>(n) * perFigure;
+            if (sinceFlush >= kFlushTriangles) {
+                gl::Flush();
+                sinceFlush = 0;
+            }
+        }
         ++stats.drawCalls;
         stats.instances += static_cast<int64_t>(b.count());
         stats.triangles += static_cast<int64_t>(b.count()) * (g.indexCount / 3);
     }
     gl::BindVertexArray(0);
+    // The rest of the frame (the level, effects, the interface) is a part of its own.
+    if (sinceFlush > 0) gl::Flush();
 }
 
 }  // namespace ink

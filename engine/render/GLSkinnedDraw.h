@@ -25,8 +25,9 @@ public:
     GLSkinnedDraw(const GLSkinnedDraw&) = delete;
     GLSkinnedDraw& operator=(const GLSkinnedDraw&) = delete;
 
-    // Takes over a linked program built from Shaders/Skinned.
-    void Init(unsigned program);
+    // Takes over two linked programs built from Shaders/Skinned: smooth, and
+    // with FLAT for flat-shaded meshes.
+    void Init(unsigned smooth, unsigned flat);
     // Streams this frame's palettes, nearest figure first within each batch.
     void Upload(const RenderQueue& queue);
     // Draws every skinned batch (opaque) with the queue's light.
@@ -41,9 +42,13 @@ private:
     };
     GpuMesh& MeshFor(const std::shared_ptr<const SkinnedMesh>& mesh);
 
-    unsigned program_ = 0;
-    int viewProj_ = -1, lightDir_ = -1, lightColor_ = -1, ambient_ = -1, bones_ = -1, first_ = -1, stride_ = -1,
-        slotColor_ = -1, slotEmission_ = -1;
+    struct Program {
+        unsigned id = 0;
+        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, bones = -1, first = -1, stride = -1,
+            slotColor = -1, slotEmission = -1;
+    };
+    static Program Locate(unsigned id);
+    Program programs_[2];  // smooth, flat
     unsigned texture_ = 0;
     int rows_ = 0;  // allocated rows of the texture
     int maxRows_ = 0;

@@ -50,9 +50,11 @@ void LatLongGrid(Mesh& m, int segments, int rings, float radius, Theta theta, Of
     uint32_t base = static_cast<uint32_t>(m.vertices.size());
     for (int i = 0; i <= rings; ++i) {
         float t = theta(i);
+        // Exact poles and seams, so that merged meshes can share their vertices.
+        float st = std::abs(std::sin(t)) < 1e-6f ? 0.0f : std::sin(t);
         for (int j = 0; j <= segments; ++j) {
-            float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
-            Vec3 n(std::sin(t) * std::cos(phi), std::cos(t), std::sin(t) * std::sin(phi));
+            float phi = j == segments ? 0.0f : 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            Vec3 n(st * std::cos(phi), std::cos(t), st * std::sin(phi));
             Vec3 p = n * radius + Vec3(0, yOffset(i), 0);
             float v = vBias + vScale * (p.y);
             AddVertex(m, p, n, {static_cast<float>(j) / static_cast<float>(segments), v});
@@ -147,7 +149,7 @@ Mesh Meshes::Capsule(int segments, int rings) {
 Mesh Meshes::Cylinder(int segments) {
     Mesh m;
     for (int j = 0; j <= segments; ++j) {
-        float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        float phi = j == segments ? 0.0f : 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
         Vec3 n(std::cos(phi), 0, std::sin(phi));
         float u = static_cast<float>(j) / static_cast<float>(segments);
         AddVertex(m, n * 0.5f + Vec3(0, -1, 0), n, {u, 0});
@@ -158,16 +160,18 @@ Mesh Meshes::Cylinder(int segments) {
         AddTriangle(m, a, a + 1, a + 3);
         AddTriangle(m, a, a + 3, a + 2);
     }
+    // Each cap a fan from one rim point: segments - 2 triangles, no centre vertex
+    // (the cap is flat, so its colour and texture coordinates are the same).
     for (float y : {1.0f, -1.0f}) {
         Vec3 n(0, y, 0);
-        uint32_t centre = AddVertex(m, {0, y, 0}, n, {0.5f, 0.5f});
-        for (int j = 0; j <= segments; ++j) {
+        uint32_t rim = static_cast<uint32_t>(m.vertices.size());
+        for (int j = 0; j < segments; ++j) {
             float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
             Vec2 d(std::cos(phi), std::sin(phi));
             AddVertex(m, {d.x * 0.5f, y, d.y * 0.5f}, n, d * 0.5f + Vec2(0.5f));
         }
-        for (int j = 0; j < segments; ++j)
-            AddTriangle(m, centre, centre + 1 + static_cast<uint32_t>(j), centre + 2 + static_cast<uint32_t>(j));
+        for (int j = 1; j + 1 < segments; ++j)
+            AddTriangle(m, rim, rim + static_cast<uint32_t>(j), rim + static_cast<uint32_t>(j) + 1);
     }
     return m;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 namespace ink {
 namespace {
@@ -69,9 +70,124 @@ float FacetRadius(const Bounds& b) {
     return mid * std::sqrt(3.0f);
 }
 
+// Vertices that differ only in texture coordinates become one: the skinned
+// program reads no texture (textured figures draw part by part), and the seams
+// and poles of rounded parts then stop costing a vertex each.
+void Weld(SkinnedMesh& m) {
+    struct Key {
+        const SkinVertex* v;
+        bool operator==(const Key& o) const {
+            return v->position == o.v->position && v->normal == o.v->normal && v->color == o.v->color &&
+                   v->bone == o.v->bone && v->slot == o.v->slot;
+        }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            auto h = [](float f) { return std::hash<float>()(f); };
+            size_t x = h(k.v->position.x) ^ (h(k.v->position.y) * 31) ^ (h(k.v->position.z) * 131);
+            return x ^ (h(k.v->normal.x) * 7) ^ (h(k.v->normal.y) * 17) ^ (h(k.v->normal.z) * 71) ^
+                   (h(k.v->bone) * 1031);
+        }
+    };
+    std::vector<SkinVertex> kept;
+    kept.reserve(m.vertices.size());
+    std::vector<uint32_t> remap(m.vertices.size());
+    std::unordered_map<Key, uint32_t, Hash> seen;
+    seen.reserve(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        auto [it, fresh] = seen.emplace(Key{&m.vertices[i]}, static_cast<uint32_t>(kept.size()));
+        if (fresh) kept.push_back(m.vertices[i]);
+        remap[i] = it->second;
+    }
+    if (kept.size() == m.vertices.size()) return;
+    for (uint32_t& i : m.indices) i = remap[i];
+    m.vertices = std::move(kept);
+}
+
+// Rebuilds a merged level for flat shading: per triangle, one corner (put
+// last, the provoking vertex of flat interpolation) carries the triangle's
+// normal, colour and slot; the other two corners use any vertex at their place
+// on the same bone. A corner's vertex serves every triangle of the same face
+// attributes, and a new vertex is made only where all of a triangle's corners
+// already serve other faces.
+void FlatShade(SkinnedMesh& m) {
+    struct Place {
+        Vec3 p;
+        float bone;
+        bool operator==(const Place& o) const { return p == o.p && bone == o.bone; }
+    };
+    struct PlaceHash {
+        size_t operator()(const Place& k) const {
+            auto h = [](float f) { return std::hash<float>()(f); };
+            return h(k.p.x) ^ (h(k.p.y) * 31) ^ (h(k.p.z) * 131) ^ (h(k.bone) * 1031);
+        }
+    };
+    std::vector<SkinVertex> out;
+    std::vector<bool> claimed;
+    std::vector<uint32_t> indices;
+    indices.reserve(m.indices.size());
+    std::unordered_map<Place, std::vector<uint32_t>, PlaceHash> at;
+    auto same = [](const SkinVertex& a, const SkinVertex& b) {
+        return a.normal == b.normal && a.color == b.color && a.slot == b.slot;
+    };
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const SkinVertex* c[3] = {&m.vertices[m.indices[t]], &m.vertices[m.indices[t + 1]],
+                                  &m.vertices[m.indices[t + 2]]};
+        SkinVertex face = *c[0];
+        Vec3 n = glm::cross(c[1]->position - c[0]->position, c[2]->position - c[0]->position);
+        float len = glm::length(n);
+        if (len > 0) face.normal = n / len;
+        std::vector<uint32_t>* lists[3];
+        for (int k = 0; k < 3; ++k) {
+            lists[k] = &at[Place{c[k]->position, c[k]->bone}];
+            if (lists[k]->empty()) {
+                lists[k]->push_back(static_cast<uint32_t>(out.size()));
+                out.push_back(*c[k]);
+                claimed.push_back(false);
+            }
+        }
+        int chosen = -1;
+        uint32_t provoking = 0;
+        for (int k = 0; k < 3 && chosen < 0; ++k)
+            for (uint32_t v : *lists[k])
+                if (claimed[v] && same(out[v], face)) {
+                    chosen = k;
+                    provoking = v;
+                    break;
+                }
+        for (int k = 0; k < 3 && chosen < 0; ++k)
+            for (uint32_t v : *lists[k])
+                if (!claimed[v]) {
+                    chosen = k;
+                    provoking = v;
+                    break;
+                }
+        if (chosen < 0) {
+            chosen = 0;
+            provoking = static_cast<uint32_t>(out.size());
+            lists[0]->push_back(provoking);
+            out.push_back(*c[0]);
+            claimed.push_back(false);
+        }
+        if (!claimed[provoking]) {
+            claimed[provoking] = true;
+            out[provoking].normal = face.normal;
+            out[provoking].color = face.color;
+            out[provoking].slot = face.slot;
+        }
+        // The same winding, the chosen corner last.
+        indices.push_back((*lists[(chosen + 1) % 3])[0]);
+        indices.push_back((*lists[(chosen + 2) % 3])[0]);
+        indices.push_back(provoking);
+    }
+    m.vertices = std::move(out);
+    m.indices = std::move(indices);
+    m.flat = true;
+}
+
 // One level: every part at its own number of stand-in steps.
 std::shared_ptr<SkinnedMesh> MergeLevel(const std::vector<SkinnedMesh::Source>& parts, const std::vector<int>& steps,
-                                        int boneCount) {
+                                        int boneCount, bool flat) {
     auto out = std::make_shared<SkinnedMesh>();
     out->boneCount = boneCount;
     out->boneBounds.assign(static_cast<size_t>(boneCount), Bounds());
@@ -131,12 +247,14 @@ std::shared_ptr<SkinnedMesh> MergeLevel(const std::vector<SkinnedMesh::Source>& 
     }
     for (size_t b = 0; b < out->boneUsed.size(); ++b)
         if (out->boneUsed[b]) out->boneBounds[b] = Bounds::FromMinMax(lo[b], hi[b]);
+    if (flat) FlatShade(*out);
+    else Weld(*out);
     return out;
 }
 
 }  // namespace
 
-std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>& parts, int boneCount) {
+std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>& parts, int boneCount, bool flat) {
     // Each stand-in of a part takes over below a screen radius; at the figure's
     // scale that is a number of pixels per world unit: its threshold over the
     // part's own radius.
@@ -163,7 +281,7 @@ std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>&
             present.push_back(parts[i]);
         }
     std::vector<int> steps(present.size(), 0);
-    std::shared_ptr<SkinnedMesh> first = MergeLevel(present, steps, boneCount);
+    std::shared_ptr<SkinnedMesh> first = MergeLevel(present, steps, boneCount, flat);
     SkinnedMesh* last = first.get();
     for (size_t g = 0; g < switches.size();) {
         // A group of thresholds within kLevelSpread of its largest switches together.
@@ -174,7 +292,7 @@ std::shared_ptr<const SkinnedMesh> SkinnedMesh::Merge(const std::vector<Source>&
             ++end;
         }
         g = end;
-        std::shared_ptr<SkinnedMesh> next = MergeLevel(present, steps, boneCount);
+        std::shared_ptr<SkinnedMesh> next = MergeLevel(present, steps, boneCount, flat);
         last->lodPixelsPerUnit = top;
         last->lod = next;
         last = next.get();

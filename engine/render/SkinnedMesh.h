@@ -55,13 +55,20 @@ public:
     // than `lodPixelsPerUnit` screen pixels.
     std::shared_ptr<const SkinnedMesh> lod;
     float lodPixelsPerUnit = 0;
+    // Flat shaded: each triangle takes one colour, its last vertex's, lit by the
+    // triangle's own normal. Corners then share vertices across faces (a box
+    // has 8 or a few more instead of 24) and the rasteriser sets up one colour
+    // a triangle instead of interpolating it.
+    bool flat = false;
 
     size_t triangleCount() const { return indices.size() / 3; }
 
     // Merges the parts into a chain of levels of detail: the first with every
     // part at full detail, each next one where more parts would draw their own
     // coarser stand-in at that size on screen.
-    static std::shared_ptr<const SkinnedMesh> Merge(const std::vector<Source>& parts, int boneCount);
+    // With `flat`, every level is flat shaded (see `flat`).
+    static std::shared_ptr<const SkinnedMesh> Merge(const std::vector<Source>& parts, int boneCount,
+                                                    bool flat = false);
 };
 
 // What one draw of skinned figures needs: the merged mesh, the colours of its

@@ -36,57 +36,73 @@ Mat4 Compose(const Vec3& p, const Quat& r, const Vec3& s) {
 void SkinnedMeshRenderer::Deserialize(const nlohmann::json& j) {
     Renderer::Deserialize(j);
     fields::Read(j, "rootBone", rootBone);
+    fields::Read(j, "farBelow", farBelow);
     auto it = j.find("parts");
     if (it == j.end()) return;
-    if (!it->is_array()) throw FieldError("field \"parts\": expected a list of parts, got " + it->dump());
     ClearParts();
-    for (const auto& pj : *it) {
-        if (!pj.is_object()) throw FieldError("field \"parts\": each part must be an object, got " + pj.dump());
-        Part p;
-        fields::Read(pj, "bone", p.bone);
-        std::string mesh = "box";
-        fields::Read(pj, "mesh", mesh);
-        if (auto seg = pj.find("segments"); seg != pj.end()) {
-            std::vector<int> counts;
-            if (seg->is_array())
-                for (const auto& n : *seg)
-                    if (n.is_number_integer()) counts.push_back(n.get<int>());
-            if (counts.empty() || counts.size() > 2 || counts.size() != seg->size())
-                throw FieldError("field \"parts\": \"segments\" of bone \"" + p.bone +
-                                 "\" must be [around] or [around, along], got " + seg->dump());
-            p.mesh = Meshes::Rounded(mesh, counts[0], counts.size() > 1 ? counts[1] : 2);
-            if (!p.mesh)
-                throw FieldError("field \"parts\": mesh \"" + mesh + "\" of bone \"" + p.bone +
-                                 "\" cannot have segments " + seg->dump() +
-                                 " (sphere, capsule or cylinder; 3 to 64 around, 2 to 64 along)");
-        } else {
-            p.mesh = Meshes::Get(mesh);
+    for (const char* field : {"parts", "farParts"}) {
+        it = j.find(field);
+        if (it == j.end()) continue;
+        const std::string f = std::string("field \"") + field + "\": ";
+        if (!it->is_array()) throw FieldError(f + "expected a list of parts, got " + it->dump());
+        for (const auto& pj : *it) {
+            if (!pj.is_object()) throw FieldError(f + "each part must be an object, got " + pj.dump());
+            Part p;
+            fields::Read(pj, "bone", p.bone);
+            std::string mesh = "box";
+            fields::Read(pj, "mesh", mesh);
+            if (auto seg = pj.find("segments"); seg != pj.end()) {
+                std::vector<int> counts;
+                if (seg->is_array())
+                    for (const auto& n : *seg)
+                        if (n.is_number_integer()) counts.push_back(n.get<int>());
+                if (counts.empty() || counts.size() > 2 || counts.size() != seg->size())
+                    throw FieldError(f + "\"segments\" of bone \"" + p.bone +
+                                     "\" must be [around] or [around, along], got " + seg->dump());
+                p.mesh = Meshes::Rounded(mesh, counts[0], counts.size() > 1 ? counts[1] : 2);
+                if (!p.mesh)
+                    throw FieldError(f + "mesh \"" + mesh + "\" of bone \"" + p.bone + "\" cannot have segments " +
+                                     seg->dump() + " (sphere, capsule or cylinder; 3 to 64 around, 2 to 64 along)");
+            } else {
+                p.mesh = Meshes::Get(mesh);
+            }
+            if (!p.mesh) throw FieldError(f + "cannot load mesh \"" + mesh + "\" of bone \"" + p.bone + "\"");
+            fields::Read(pj, "position", p.position);
+            fields::ReadEuler(pj, "rotation", p.rotation);
+            fields::Read(pj, "scale", p.scale);
+            std::string material;
+            fields::Read(pj, "material", material);
+            if (!material.empty()) {
+                p.material = Resources::Load<Material>(material);
+                if (!p.material) throw FieldError(f + "no material at \"" + material + "\"");
+            }
+            if (field[0] == 'p') AddPart(std::move(p));
+            else AddFarPart(std::move(p));
         }
-        if (!p.mesh) throw FieldError("field \"parts\": cannot load mesh \"" + mesh + "\" of bone \"" + p.bone + "\"");
-        fields::Read(pj, "position", p.position);
-        fields::ReadEuler(pj, "rotation", p.rotation);
-        fields::Read(pj, "scale", p.scale);
-        std::string material;
-        fields::Read(pj, "material", material);
-        if (!material.empty()) {
-            p.material = Resources::Load<Material>(material);
-            if (!p.material) throw FieldError("field \"parts\": no material at \"" + material + "\"");
-        }
-        AddPart(std::move(p));
     }
 }
 
 void SkinnedMeshRenderer::AddPart(Part part) {
     partLocal_.push_back(Compose(part.position, part.rotation, part.scale));
     parts_.push_back(std::move(part));
-    bones_.emplace_back();
-    reported_.push_back(false);
+    bones_.assign(parts_.size() + farParts_.size(), {});
+    reported_.assign(bones_.size(), false);
+    merged_.reset();
+}
+
+void SkinnedMeshRenderer::AddFarPart(Part part) {
+    farLocal_.push_back(Compose(part.position, part.rotation, part.scale));
+    farParts_.push_back(std::move(part));
+    bones_.assign(parts_.size() + farParts_.size(), {});
+    reported_.assign(bones_.size(), false);
     merged_.reset();
 }
 
 void SkinnedMeshRenderer::ClearParts() {
     parts_.clear();
+    farParts_.clear();
     partLocal_.clear();
+    farLocal_.clear();
     bones_.clear();
     reported_.clear();
     merged_.reset();
@@ -102,10 +118,12 @@ const Transform* SkinnedMeshRenderer::SearchRoot() const {
     return root;
 }
 
-const Transform* SkinnedMeshRenderer::BoneOf(size_t i) const {
-    if (i >= parts_.size()) return nullptr;
+const Transform* SkinnedMeshRenderer::BoneOf(size_t i) const { return i < parts_.size() ? BoneOfAny(i) : nullptr; }
+
+const Transform* SkinnedMeshRenderer::BoneOfAny(size_t i) const {
+    if (i >= bones_.size()) return nullptr;
     if (const GameObject* g = bones_[i].get()) return &g->transform();
-    const std::string& name = parts_[i].bone;
+    const std::string& name = i < parts_.size() ? parts_[i].bone : farParts_[i - parts_.size()].bone;
     const Transform* found = nullptr;
     if (name.empty()) {
         found = &transform();
@@ -143,8 +161,9 @@ Bounds SkinnedMeshRenderer::bounds() const {
 
 struct SkinnedMeshRenderer::Merged {
     std::shared_ptr<const SkinnedMesh> mesh;  // nullptr: the parts cannot be merged
+    std::shared_ptr<const SkinnedMesh> far;   // the far parts merged, or nullptr
     std::vector<std::shared_ptr<Material>> slotMaterials;
-    std::vector<size_t> boneFirstPart;  // per palette bone: a part that hangs on it
+    std::vector<size_t> boneFirstPart;  // per palette bone: a part (of parts_, then farParts_) on it
 };
 
 const SkinnedMeshRenderer::Merged* SkinnedMeshRenderer::Merge() const {
@@ -153,11 +172,12 @@ const SkinnedMeshRenderer::Merged* SkinnedMeshRenderer::Merge() const {
     // Renderers with the same parts (every figure of a template) share one merge.
     std::vector<std::string> boneNames;
     auto made = std::make_shared<Merged>();
-    std::vector<SkinnedMesh::Source> sources(parts_.size());
+    std::vector<SkinnedMesh::Source> sources(parts_.size() + farParts_.size());
     std::string key;
     auto append = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
-    for (size_t i = 0; i < parts_.size(); ++i) {
-        const Part& p = parts_[i];
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const bool far = i >= parts_.size();
+        const Part& p = far ? farParts_[i - parts_.size()] : parts_[i];
         SkinnedMesh::Source& s = sources[i];
         auto bone = std::find(boneNames.begin(), boneNames.end(), p.bone);
         s.bone = static_cast<int>(bone - boneNames.begin());
@@ -171,9 +191,10 @@ const SkinnedMeshRenderer::Merged* SkinnedMeshRenderer::Merge() const {
             if (m == made->slotMaterials.end()) made->slotMaterials.push_back(p.material);
         }
         s.mesh = p.mesh;
-        s.local = partLocal_[i];
+        s.local = far ? farLocal_[i - parts_.size()] : partLocal_[i];
         const void* mesh = p.mesh.get();
         const void* material = p.material.get();
+        append(&far, sizeof far);
         append(&s.bone, sizeof s.bone);
         append(&s.slot, sizeof s.slot);
         append(&mesh, sizeof mesh);
@@ -185,8 +206,13 @@ const SkinnedMeshRenderer::Merged* SkinnedMeshRenderer::Merge() const {
         merged_ = std::move(hit);
         return merged_.get();
     }
-    if (made->slotMaterials.size() <= static_cast<size_t>(SkinnedMesh::kMaxSlots))
-        made->mesh = SkinnedMesh::Merge(sources, static_cast<int>(boneNames.size()));
+    if (made->slotMaterials.size() <= static_cast<size_t>(SkinnedMesh::kMaxSlots)) {
+        const int bones = static_cast<int>(boneNames.size());
+        auto first = sources.begin() + static_cast<std::ptrdiff_t>(parts_.size());
+        made->mesh = SkinnedMesh::Merge(std::vector<SkinnedMesh::Source>(sources.begin(), first), bones);
+        if (!farParts_.empty())
+            made->far = SkinnedMesh::Merge(std::vector<SkinnedMesh::Source>(first, sources.end()), bones, true);
+    }
     if (cache.size() > 256)
         for (auto it = cache.begin(); it != cache.end();) it = it->second.expired() ? cache.erase(it) : std::next(it);
     cache[key] = made;
@@ -211,7 +237,7 @@ void SkinnedMeshRenderer::Gather(GatherContext& ctx) const {
     Bounds all;
     float scale = 1;
     for (size_t b = 0; b < bones; ++b) {
-        const Transform* t = BoneOf(merged->boneFirstPart[b]);
+        const Transform* t = BoneOfAny(merged->boneFirstPart[b]);
         if (!t) {
             palette_[b] = Mat4(0.0f);  // its parts collapse to a point: not drawn
             continue;
@@ -232,6 +258,10 @@ void SkinnedMeshRenderer::Gather(GatherContext& ctx) const {
     if (ctx.pixelsPerUnit > 0) {
         float d = ctx.orthographic ? 1.0f : glm::length(all.center - ctx.cameraPosition);
         float perUnit = d > 0 ? ctx.pixelsPerUnit * scale / d : 1e9f;
+        // The figure's size on screen: the largest side of its bounds, so that
+        // one lying down keeps the detail it had standing.
+        float side = 2 * std::max({all.extents.x, all.extents.y, all.extents.z});
+        if (merged->far && d > 0 && side * ctx.pixelsPerUnit / d < farBelow) level = &merged->far;
         while ((*level)->lod && perUnit < (*level)->lodPixelsPerUnit) level = &(*level)->lod;
     }
     SkinnedBatch* batch = ctx.queue->SkinnedBatchFor(*level, merged->slotMaterials);

@@ -25,6 +25,14 @@
 //                "material": "Materials/Skin" (optional: this part keeps its own),
 //                "segments": [8, 4] (optional, rounded meshes: around and along;
 //                                    fewer for small parts) }, ... ]
+//   "farParts": [ ... ]           optional, parts as above: a low-poly stand-in
+//                                 for the whole figure (a few simple shapes on
+//                                 the same bones), drawn instead of "parts" when
+//                                 the figure is smaller on screen than
+//   "farBelow": 40                pixels, the largest side of its bounds
+//
+// Far parts share the figure's bone palette and materials; bones named only by
+// them are found like the others.
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +66,10 @@ public:
     const std::vector<Part>& parts() const { return parts_; }
     void AddPart(Part part);
     void ClearParts();
+    // The far stand-in's parts (empty: the figure has none).
+    const std::vector<Part>& farParts() const { return farParts_; }
+    void AddFarPart(Part part);
+    float farBelow = 40;
 
     // The transform a part hangs on, or nullptr when its bone cannot be found.
     const Transform* BoneOf(size_t part) const;
@@ -72,12 +84,17 @@ public:
 
 private:
     const Transform* SearchRoot() const;
+    // The bone of part `i` of parts_ followed by farParts_.
+    const Transform* BoneOfAny(size_t i) const;
     Mat4 PartMatrix(size_t i, const Transform& bone) const;
     const Merged* Merge() const;
     void GatherParts(GatherContext& ctx) const;
 
     std::vector<Part> parts_;
+    std::vector<Part> farParts_;
     std::vector<Mat4> partLocal_;  // position * rotation * scale of each part
+    std::vector<Mat4> farLocal_;   // and of each far part
+    // Found bones and reported misses of parts_ followed by farParts_.
     mutable std::vector<Ref<const GameObject>> bones_;
     mutable std::vector<bool> reported_;
     mutable std::shared_ptr<const Merged> merged_;

@@ -67,8 +67,9 @@ def skeleton(ragdoll):
     return nodes["Bip001"]
 
 
-def body(parts, material):
-    return obj("body03", comps=[comp("SkinnedMeshRenderer", material=material, parts=parts)])
+def body(parts, material, far=None):
+    return obj("body03", comps=[comp("SkinnedMeshRenderer", material=material, parts=parts, farParts=far,
+                                     farBelow=FAR_BELOW if far else None)])
 
 
 # --- parts -------------------------------------------------------------------
@@ -83,6 +84,70 @@ DISC = (10,)     # a shield seen edge-on or face-on
 ROD = (6,)       # handles and sceptres
 HORN = (4, 2)
 TINY = (6, 3)    # eyes, hands, gems
+
+# The crowd's far stand-ins: a figure under FAR_BELOW pixels on screen (the
+# largest side of its bounds) draws a few simple shapes on the same bones
+# instead of its parts, under 200 triangles: the same colours and silhouette,
+# without what is a pixel or two there (a soldier's hands, shield and sword
+# guard). They are flat shaded (one colour a facet). In play figures are 30-80
+# pixels tall, so crowds draw these.
+FAR_BELOW = 100
+FAR_ROUND = (6, 3)  # helmets and bellies
+FAR_BALL = (4, 2)   # shoulder pads, the club's head: eight triangles
+
+
+def _far_face(skin, eye_style):
+    # The faceted head is a little wider than its ball; eyes are quads facing forward.
+    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.48, 0.44, 0.48), mat=skin, seg=FAR_ROUND)]
+    if eye_style == "round":
+        for x in (-0.085, 0.085):
+            p.append(part("Bip001 Head", "quad", (x, 0.23, 0.225), (0, 180, 0), (0.07, 0.09, 1), "Materials/Eye"))
+    else:
+        for x, z in ((-0.09, 14), (0.09, -14)):
+            p.append(part("Bip001 Head", "quad", (x, 0.22, 0.228), (0, 180, z), (0.1, 0.04, 1), "Materials/Eye"))
+    return p
+
+
+def _far_limbs(skin, boots, hands=False):
+    p = []
+    for side in ("L", "R"):
+        arm = "Bip001 %s UpperArm" % side
+        p.append(part(arm, "box", (0, -0.2, 0), scale=(0.12, 0.4, 0.12)))
+        if hands:  # an enemy's green hands show against its red arms
+            p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin, seg=FAR_BALL))
+        thigh = "Bip001 %s Thigh" % side
+        p.append(part(thigh, "box", (0, -0.2, 0), scale=(0.13, 0.4, 0.13)))
+        p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
+    return p
+
+
+def soldier_far():
+    return [
+        part("Bip001 Spine", "box", (0, 0.08, 0), scale=(0.38, 0.48, 0.26)),
+        part("Bip001 Spine", "box", (0, 0.02, 0), scale=(0.4, 0.05, 0.28), mat="Materials/Wood"),
+        part("Bip001 Head", "sphere", (0, 0.3, -0.01), scale=(0.5, 0.34, 0.5), seg=FAR_ROUND),
+        part("Bip001 Head", "box", (0, 0.5, -0.03), scale=(0.07, 0.2, 0.34), mat="Materials/Plume"),
+        part("Bip001 R UpperArm", "box", (0, -0.42, 0.22), (90, 0, 0), (0.05, 0.46, 0.1), "Materials/Steel"),
+    ] + _far_face("Materials/Skin", "round") + _far_limbs("Materials/Skin", "Materials/Wood")
+
+
+def enemy_far():
+    p = [
+        part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.38, 0.18, 0.28)),
+        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38), seg=FAR_ROUND),
+        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=FAR_BALL),
+        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=FAR_BALL),
+        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5), seg=FAR_ROUND),
+        part("Bip001 Head", "cylinder", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.11, 0.07), "Materials/Horn", seg=(3,)),
+        part("Bip001 Head", "cylinder", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.11, 0.07), "Materials/Horn", seg=(3,)),
+        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood",
+             seg=(3,)),
+        part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood",
+             seg=FAR_BALL),
+    ]
+    return (p + _far_face("Materials/EnemySkin", "angry") +
+            _far_limbs("Materials/EnemySkin", "Materials/StoneDark", hands=True))
+
 
 def _face(skin, eye_style="round"):
     p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin, seg=HEAD)]
@@ -198,22 +263,22 @@ BODY_RADIUS = 0.28
 BODY_HEIGHT = 1.3
 
 
-def _fighter_root(name, layer, controller, parts, material, extra=()):
+def _fighter_root(name, layer, controller, parts, material, far, extra=()):
     return prefab(obj(name, layer=layer, comps=[
         comp("Animator", controller=controller),
         sphere(REACH_RADIUS, center=(0, 0.6, 0), trigger=True),
         capsule(BODY_RADIUS, BODY_HEIGHT, center=(0, BODY_HEIGHT / 2, 0)),
         rigidbody(mass=1.0, gravity=False, constraints=["FreezePositionY", "FreezeRotation"]),
-    ] + list(extra), children=[body(parts, material), skeleton(ragdoll=True)]))
+    ] + list(extra), children=[body(parts, material, far), skeleton(ragdoll=True)]))
 
 
 def soldier(nav_agent):
-    return _fighter_root("SoldierItem", L.SOLDIER, "Anim/Soldier", soldier_parts(), "Materials/Army",
+    return _fighter_root("SoldierItem", L.SOLDIER, "Anim/Soldier", soldier_parts(), "Materials/Army", soldier_far(),
                          extra=[nav_agent])
 
 
 def enemy():
-    return _fighter_root("EnemyItem", L.ENEMY, "Anim/Enemy", enemy_parts(), "Materials/Enemy")
+    return _fighter_root("EnemyItem", L.ENEMY, "Anim/Enemy", enemy_parts(), "Materials/Enemy", enemy_far())
 
 
 BOSS_SCALE = 2.6

@@ -118,6 +118,44 @@ std::vector<Color> FigureColours(const RenderQueue& q) {
     return c;
 }
 
+TEST_F(RenderScene, AFigureSmallOnScreenDrawsItsFarPartsFlatShaded) {
+    json t = FigureTemplate();
+    json& body = t["children"][1]["components"][0];
+    // A box for the body on a bone the parts do not use, and a quad for the face.
+    body["farParts"] = {{{"bone", "Bip001 Neck"}, {"mesh", "box"}, {"scale", {0.3, 1.2, 0.2}}},
+                        {{"bone", "Bip001 Head"}, {"mesh", "quad"}, {"scale", {0.2, 0.2, 1}}}};
+    body["farBelow"] = 20;
+    auto prefab = Resources::PrefabFromJson(t, "Figure");
+    GameObject* near = Instantiate(*prefab, {0, 0, 0}, math::Identity());
+    Vec3 ahead = camera->transform().position() + camera->transform().forward() * 400.0f;
+    GameObject* far = Instantiate(*prefab, ahead, math::Identity());
+    RenderQueue& q = Build();
+    ASSERT_EQ(q.skinned().size(), 2u);
+    const SkinnedBatch* nearBatch = nullptr;
+    const SkinnedBatch* farBatch = nullptr;
+    for (const SkinnedBatch& b : q.skinned()) (b.mesh->flat ? farBatch : nearBatch) = &b;
+    ASSERT_TRUE(nearBatch && farBatch);
+    bool inChain = false;
+    for (auto m = Body(near)->mergedMesh(); m; m = m->lod) inChain = inChain || m == nearBatch->mesh;
+    EXPECT_TRUE(inChain) << "the near figure draws a level of its parts";
+    EXPECT_EQ(farBatch->mesh->triangleCount(), 12u + 2u);
+    // One palette for both meshes: the far parts' bone has its slot after the parts' bones.
+    EXPECT_EQ(farBatch->stride, nearBatch->stride);
+    EXPECT_EQ(farBatch->stride, 4 * 3 + 2);
+    Mat4 neck = far->transform().Find("Bip001/Bip001 Neck")->localToWorldMatrix();
+    EXPECT_NEAR(farBatch->texels[9].w, neck[3][0], 1e-4f);
+    EXPECT_NEAR(farBatch->texels[10].w, neck[3][1], 1e-4f);
+    // Bad far parts are reported under their own field's name.
+    body["farParts"] = {{{"bone", "Bip001 Head"}, {"mesh", "no such mesh"}}};
+    LogCapture log;
+    auto bad = Resources::PrefabFromJson(t, "Prefab/BadFar");
+    if (bad) Instantiate(*bad);
+    ASSERT_GE(log.Count(LogLevel::Error), 1);
+    bool named = false;
+    for (const auto& l : log.lines()) named = named || l.text.find("farParts") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 TEST_F(RenderScene, SwappingTheBodyMaterialRecoloursEveryPartButOnesWithTheirOwn) {
     auto blue = Coloured({0, 0, 1, 1});
     GameObject* f = Figure({0, 0, 0}, blue, "Materials/Skin");

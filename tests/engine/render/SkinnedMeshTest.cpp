@@ -94,6 +94,47 @@ TEST(SkinnedMesh, CoarserLevelsFollowWherePartsWouldSwitchToTheirStandIns) {
     EXPECT_LE(got, coarsest);
 }
 
+TEST(SkinnedMesh, SharesVerticesThatDifferOnlyInTextureCoordinates) {
+    auto ball = Meshes::Rounded("sphere", 6, 3);
+    auto m = SkinnedMesh::Merge({{ball, 0, Mat4(1.0f), 0}}, 1);
+    EXPECT_EQ(m->triangleCount(), ball->triangleCount());
+    // A pole is one vertex, and the seam's copies are one: 6 a ring, 2 rings, 2 poles.
+    EXPECT_EQ(m->vertices.size(), 14u);
+    for (size_t i = 0; i < m->indices.size(); ++i)
+        EXPECT_EQ(m->vertices[m->indices[i]].position, ball->vertices[ball->indices[i]].position);
+}
+
+TEST(SkinnedMesh, FlatShadingLightsEachTriangleByItsLastVertexAndSharesCorners) {
+    auto ball = Meshes::Rounded("sphere", 6, 3);
+    std::vector<SkinnedMesh::Source> parts = {
+        {Meshes::Get("box"), 0, Placed({0, 1, 0}, {2, 1, 0.5f}), 2},
+        {ball, 1, Placed({0, 0.5f, 0}, Vec3(0.3f)), 0},
+    };
+    auto smooth = SkinnedMesh::Merge(parts, 2);
+    auto flat = SkinnedMesh::Merge(parts, 2, true);
+    EXPECT_FALSE(smooth->flat);
+    ASSERT_TRUE(flat->flat);
+    ASSERT_EQ(flat->triangleCount(), smooth->triangleCount());
+    EXPECT_EQ(Triangles(*flat, 0, 2), 12u);
+    EXPECT_EQ(Triangles(*flat, 1, 0), ball->triangleCount());
+    for (size_t t = 0; t < flat->indices.size(); t += 3) {
+        const SkinVertex& a = flat->vertices[flat->indices[t]];
+        const SkinVertex& b = flat->vertices[flat->indices[t + 1]];
+        const SkinVertex& c = flat->vertices[flat->indices[t + 2]];
+        EXPECT_TRUE(a.bone == c.bone && b.bone == c.bone);
+        Vec3 n = glm::normalize(glm::cross(b.position - a.position, c.position - a.position));
+        EXPECT_NEAR(glm::dot(n, c.normal), 1.0f, 1e-5f) << "triangle " << t / 3 << " faces the way it is lit";
+        EXPECT_EQ(c.slot, c.bone == 0 ? 2.0f : 0.0f);
+        EXPECT_GT(glm::dot(c.normal, c.position - (c.bone == 0 ? Vec3(0, 1, 0) : Vec3(0, 0.5f, 0))), 0)
+            << "outward";
+    }
+    // Corners serve several faces: a box needs far fewer than its 24 vertices.
+    size_t boxVertices = 0;
+    for (const SkinVertex& v : flat->vertices) boxVertices += v.bone == 0;
+    EXPECT_LE(boxVertices, 12u);
+    EXPECT_LT(flat->vertices.size(), smooth->vertices.size());
+}
+
 TEST(RoundedParts, SegmentsGiveFewerTrianglesAndBadCountsNameThePart) {
     Engine engine;  // owns the scene the figures are made in, and tears it down before the registry
     Resources::SetRoot(INK_TEST_DATA);
