@@ -16,7 +16,7 @@
 // A heap allocation is an operator new or a block Bullet's pool had to take
 // from the heap (engine/physics/BulletMemory.h). Bullet's requests served from
 // the blocks its pool kept (the fallen fighters' bodies, shapes and joints
-// made again) are not: bullet_pooled_median counts them per frame. So a
+// made again) are not: bullet_pooled_mean counts them per frame. So a
 // frame is free of heap allocations once the battle has reached its peak of
 // Bullet memory; a frame that goes past it (more ragdolls at once than ever
 // before) still takes new blocks and counts.
@@ -45,6 +45,10 @@ namespace {
 // has reached the size the battle keeps and frames are steady.
 constexpr int kWarmupFrames = 660;
 constexpr int kMeasuredFrames = 600;  // 10 s of game time
+// With the army kept whole the fight's pace holds, so the blood of the last
+// 10 s and the fallen lying about stop growing once it has run for a while:
+// 30 s here.
+constexpr int kSteadyWarmupFrames = 1800;
 constexpr int kLevelCounter = 13;     // 70 enemies a phase
 
 // Keeps the wave at full strength: one new enemy for every one killed.
@@ -69,7 +73,9 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * (v.size() - 1))];
 }
 
-void BM_Battle(benchmark::State& state) {
+// Battle/N: the army as placed, falling as the fight goes on. BattleSteady/N:
+// the army kept at N too (below).
+void RunBattle(benchmark::State& state, bool steadyArmy) {
     const int soldiers = static_cast<int>(state.range(0));
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ink-bench-battle-" + std::to_string(::getpid()));
@@ -82,7 +88,7 @@ void BM_Battle(benchmark::State& state) {
 
     std::vector<double> ms, cpuMs;
     std::vector<double> allocs, pooled;
-    int startSoldiers = 0, aliveSoldiers = 0, aliveEnemies = 0;
+    int startSoldiers = 0, aliveSoldiers = 0, aliveEnemies = 0, added = 0;
     {
         inkapp::GameSession session;
         inkapp::SessionOptions options;
@@ -111,11 +117,26 @@ void BM_Battle(benchmark::State& state) {
                 Send::SendMsg(SendType::Plus, {MsgArg{std::min(10, soldiers - made)}, MsgArg{p}});
             }
 
-        for (int i = 0; i < kWarmupFrames; ++i) {
+        // BattleSteady: the fallen replaced by as many new soldiers at the back
+        // of the block, so the fight keeps its size and the effect pools and
+        // the ragdolls lying about reach the level the battle holds.
+        auto topUpArmy = [&] {
+            const int missing = soldiers - static_cast<int>(SoldierMgr::Instance().ItemList().size());
+            if (!steadyArmy || missing < 10) return;
+            Send::SendMsg(SendType::Plus, {MsgArg{missing}, MsgArg{ink::Vec3(0.0f, 2.2f, -24.0f)}});
+            added += missing;
+        };
+        const int warmup = steadyArmy ? kSteadyWarmupFrames : kWarmupFrames;
+        for (int i = 0; i < warmup; ++i) {
             session.StepFrames(1);
             replenisher.Refill();
+            topUpArmy();
         }
+        added = 0;
         startSoldiers = static_cast<int>(SoldierMgr::Instance().ItemList().size());
+        // Room for every frame up front, so the bench's own bookkeeping never
+        // counts as a frame's allocation.
+        for (auto* v : {&ms, &cpuMs, &allocs, &pooled}) v->reserve(kMeasuredFrames);
         for (auto _ : state) {
             for (int i = 0; i < kMeasuredFrames; ++i) {
                 const long long a0 = HeapAllocationCount();
@@ -124,11 +145,14 @@ void BM_Battle(benchmark::State& state) {
                 const auto t0 = std::chrono::steady_clock::now();
                 session.StepFrames(1);
                 const auto t1 = std::chrono::steady_clock::now();
-                cpuMs.push_back(ThreadCpuMs() - c0);
-                allocs.push_back(static_cast<double>(HeapAllocationCount() - a0));
-                pooled.push_back(static_cast<double>(BulletPooledCount() - b0));
+                const double c1 = ThreadCpuMs();
+                const long long a1 = HeapAllocationCount(), b1 = BulletPooledCount();
+                cpuMs.push_back(c1 - c0);
+                allocs.push_back(static_cast<double>(a1 - a0));
+                pooled.push_back(static_cast<double>(b1 - b0));
                 ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 replenisher.Refill();  // outside the timed frame: the bench's own top-up
+                topUpArmy();
             }
         }
         aliveSoldiers = static_cast<int>(SoldierMgr::Instance().ItemList().size());
@@ -145,12 +169,26 @@ void BM_Battle(benchmark::State& state) {
     state.counters["cpu_ms_median"] = Percentile(cpuMs, 0.5);
     state.counters["allocs_median"] = Percentile(allocs, 0.5);
     state.counters["zero_alloc_frames"] = zeroShare;
-    state.counters["bullet_pooled_median"] = Percentile(pooled, 0.5);
+    double pooledSum = 0;
+    for (double p : pooled) pooledSum += p;
+    state.counters["bullet_pooled_mean"] = pooledSum / static_cast<double>(pooled.size());
     state.counters["soldiers_start"] = startSoldiers;
     state.counters["soldiers_end"] = aliveSoldiers;
     state.counters["enemies_end"] = aliveEnemies;
+    if (steadyArmy) state.counters["soldiers_added"] = added;
 }
+
+void BM_Battle(benchmark::State& state) { RunBattle(state, false); }
+void BM_BattleSteady(benchmark::State& state) { RunBattle(state, true); }
 BENCHMARK(BM_Battle)->Name("Battle")->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BattleSteady)
+    ->Name("BattleSteady")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

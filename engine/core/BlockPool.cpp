@@ -6,8 +6,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
-// A kept free block is poisoned, so the sanitizer build still reports a use
-// after free of a pooled block.
+// A kept free block is poisoned past its link, so the sanitizer build still
+// reports a use after free of a pooled block, and the leak checker can follow
+// the free list to every kept block.
 #define INK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define INK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
@@ -104,7 +105,7 @@ void* BlockPool::Allocate(size_t size, size_t alignment) {
     } else {
         const int c = ClassOf(size);
         if (FreeBlock* b = free_[c]) {
-            INK_UNPOISON(b, ClassSize(c));
+            INK_UNPOISON(b + 1, ClassSize(c) - sizeof(FreeBlock));
             free_[c] = b->next;
             p = b;
             HeaderOf(p)->magic = kMagic;
@@ -134,7 +135,7 @@ void BlockPool::Free(void* p) {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = free_[c];
     free_[c] = b;
-    INK_POISON(b, ClassSize(c));
+    INK_POISON(b + 1, ClassSize(c) - sizeof(FreeBlock));
     stats_.bytesInUse -= ClassSize(c);
     stats_.bytesKept += ClassSize(c);
 }
@@ -142,7 +143,7 @@ void BlockPool::Free(void* p) {
 void BlockPool::TrimLocked() {
     for (int c = 0; c < kClasses; ++c) {
         while (FreeBlock* b = free_[c]) {
-            INK_UNPOISON(b, ClassSize(c));
+            INK_UNPOISON(b + 1, ClassSize(c) - sizeof(FreeBlock));
             free_[c] = b->next;
             std::free(HeaderOf(b)->raw);
         }
