@@ -1,6 +1,7 @@
 // A small ragdoll: at rest it costs nothing and follows the animation; switched
 // on and struck, it flies away from the blow and upward, joints holding.
 #include "PhysicsFixture.h"
+#include "engine/core/Memory.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Ragdoll.h"
@@ -114,6 +115,11 @@ TEST_F(Ragdolls, SoldiersFallingAndArrivingReuseBulletsMemoryOnceTheFirstHaveFal
     EXPECT_GT(later.requests, first.requests) << "every soldier's bodies, shapes and joints are made anew";
     EXPECT_EQ(later.heapAllocations, first.heapAllocations) << "from the blocks of the fallen";
     EXPECT_EQ(later.peakBytes, first.peakBytes);
+    ASSERT_GT(later.bytesKept, 0u);
+
+    ReturnFreeMemory();  // between levels
+    EXPECT_EQ(BulletMemory::GetStats().bytesKept, 0u) << "the kept blocks go back to the heap";
+    Step(2);  // the blocks in use stay valid
 }
 
 }  // namespace
