@@ -192,6 +192,11 @@ public:
                          btCollisionConfiguration* config, PhysicsImpl& impl)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), impl_(impl) {}
 
+    // Bullet's own, but each island's joints are found by a binary search
+    // rather than a scan of every joint: a battle has thousands of islands
+    // (every crowd member alone, every ragdoll) and hundreds of joints.
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+
 protected:
     void integrateTransforms(btScalar timeStep) override;
 

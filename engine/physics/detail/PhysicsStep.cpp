@@ -1,5 +1,7 @@
 // One fixed step: follow game-code moves, step Bullet, separate upright crowds
 // (PhysicsCrowd.cpp), write poses back, then find and deliver the step's events.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
@@ -194,6 +196,100 @@ void PhysicsImpl::RefreshTrackedColliders() {
         }
         r.moved = false;
     }
+}
+
+}  // namespace ink
+
+namespace ink {
+namespace {
+
+// The island a joint belongs to: that of its first body unless that one has
+// none (static), as Bullet's world sorts them.
+int ConstraintIsland(const btTypedConstraint* c) {
+    const btCollisionObject& a = c->getRigidBodyA();
+    return a.getIslandTag() >= 0 ? a.getIslandTag() : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const {
+        return ConstraintIsland(l) < ConstraintIsland(r);
+    }
+};
+
+// Hands islands to the solver as Bullet's world does, batched until a batch
+// holds more than the solver info's minimum of joints and manifolds.
+class IslandSolve : public btSimulationIslandManager::IslandCallback {
+public:
+    IslandSolve(btContactSolverInfo& info, btConstraintSolver& solver, btDispatcher& dispatcher, btIDebugDraw* draw,
+                btAlignedObjectArray<btTypedConstraint*>& sorted)
+        : info_(info), solver_(solver), dispatcher_(dispatcher), draw_(draw), sorted_(sorted) {}
+
+    void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                       int islandId) override {
+        btTypedConstraint** all = sorted_.size() ? &sorted_[0] : nullptr;
+        if (islandId < 0) {
+            solver_.solveGroup(bodies, numBodies, manifolds, numManifolds, all, sorted_.size(), info_, draw_, &dispatcher_);
+            return;
+        }
+        // The sorted joints of this island are one run.
+        int lo = 0, hi = sorted_.size();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (ConstraintIsland(sorted_[mid]) < islandId) lo = mid + 1;
+            else hi = mid;
+        }
+        int end = lo;
+        while (end < sorted_.size() && ConstraintIsland(sorted_[end]) == islandId) ++end;
+        btTypedConstraint** first = lo < end ? all + lo : nullptr;
+        const int count = end - lo;
+        if (info_.m_minimumSolverBatchSize <= 1) {
+            solver_.solveGroup(bodies, numBodies, manifolds, numManifolds, first, count, info_, draw_, &dispatcher_);
+            return;
+        }
+        for (int i = 0; i < numBodies; ++i) bodies_.push_back(bodies[i]);
+        for (int i = 0; i < numManifolds; ++i) manifolds_.push_back(manifolds[i]);
+        for (int i = 0; i < count; ++i) constraints_.push_back(first[i]);
+        if (constraints_.size() + manifolds_.size() > info_.m_minimumSolverBatchSize) Flush();
+    }
+
+    void Flush() {
+        solver_.solveGroup(bodies_.size() ? &bodies_[0] : nullptr, bodies_.size(),
+                           manifolds_.size() ? &manifolds_[0] : nullptr, manifolds_.size(),
+                           constraints_.size() ? &constraints_[0] : nullptr, constraints_.size(), info_, draw_,
+                           &dispatcher_);
+        bodies_.resize(0);
+        manifolds_.resize(0);
+        constraints_.resize(0);
+    }
+
+private:
+    btContactSolverInfo& info_;
+    btConstraintSolver& solver_;
+    btDispatcher& dispatcher_;
+    btIDebugDraw* draw_;
+    btAlignedObjectArray<btTypedConstraint*>& sorted_;
+    // Kept from step to step (resize(0) keeps the room), so a warm step does
+    // not allocate.
+    static thread_local btAlignedObjectArray<btCollisionObject*> bodies_;
+    static thread_local btAlignedObjectArray<btPersistentManifold*> manifolds_;
+    static thread_local btAlignedObjectArray<btTypedConstraint*> constraints_;
+};
+
+thread_local btAlignedObjectArray<btCollisionObject*> IslandSolve::bodies_;
+thread_local btAlignedObjectArray<btPersistentManifold*> IslandSolve::manifolds_;
+thread_local btAlignedObjectArray<btTypedConstraint*> IslandSolve::constraints_;
+
+}  // namespace
+
+void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    IslandSolve islands(solverInfo, *m_constraintSolver, *getDispatcher(), getDebugDrawer(), m_sortedConstraints);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands);
+    islands.Flush();
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
 }
 
 }  // namespace ink
