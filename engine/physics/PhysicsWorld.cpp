@@ -12,22 +12,6 @@
 namespace ink {
 namespace {
 
-// Upright-crowd pairs skip Bullet's narrow phase: the broadphase pair is noted
-// and separated after the step (PhysicsStep.cpp). Everything else goes the
-// usual way. Runs inside Bullet's step; it only records.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if ((a->getUserIndex3() & kPlanarFlag) && (b->getUserIndex3() & kPlanarFlag)) {
-        // The same rules as Bullet's own pairs: both asleep, or a joint that
-        // turns off collision between the two, means nothing to separate.
-        if (dispatcher.needsCollision(a, b))
-            static_cast<PhysicsDispatcher&>(dispatcher).impl().crowdPairs.emplace_back(a->getUserIndex(), b->getUserIndex());
-        return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
 template <class T>
 int TakeSlot(std::vector<T>& slots, std::vector<int>& free) {
     if (!free.empty()) {
@@ -48,6 +32,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     const bool aFixed = a->isStaticOrKinematicObject(), bFixed = b->isStaticOrKinematicObject();
     if (aFixed && bFixed) return false;
+    if ((a->getUserIndex3() & kPlanarFlag) && (b->getUserIndex3() & kPlanarFlag)) return false;
     // An upright-crowd body cannot be moved vertically, so what lies wholly below
     // its lowest point (the floor it stands on) could only cost contacts. The
     // tolerance covers Bullet's margins and contact threshold on both sides.
@@ -69,7 +54,6 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
     BulletMemory::Install();
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    dispatcher.setNearCallback(&NearCallback);
     groundContacts = RegisterGroundContacts(dispatcher, groundSolver);
     // Only active objects get their bounds refreshed by Bullet; static colliders
     // moved by game code are refreshed here when they move.

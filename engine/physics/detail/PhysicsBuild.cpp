@@ -374,6 +374,12 @@ void PhysicsImpl::RebuildJoint(int i) {
     if (!a.inWorld || (b && !b->inWorld)) return;
     if (!a.dynamic && !(b && b->dynamic)) return;
     const ConfigurableJoint& j = *r.joint;
+    // Six free motions hold nothing (a ragdoll's hips): no constraint rows, so
+    // it stays out of the solver, which would still set it up every step.
+    using M = JointMotion;
+    if (j.xMotion == M::Free && j.yMotion == M::Free && j.zMotion == M::Free && j.angularXMotion == M::Free &&
+        j.angularYMotion == M::Free && j.angularZMotion == M::Free)
+        return;
 
     // The joint's axes in its object's frame: x = axis, y = secondary axis.
     btVector3 x = ToBt(j.axis()), y = ToBt(j.secondaryAxis());
@@ -495,10 +501,12 @@ void PhysicsImpl::RebuildWriteOrder() {
     writeOrder.clear();
     kinematicSolids.clear();
     trackedBodies.clear();
+    planarBodies.clear();
     for (size_t i = 0; i < bodies.size(); ++i) {
         const BodyRec& b = bodies[i];
         if (b.rb && b.tracked) trackedBodies.push_back(static_cast<int>(i));
         if (!b.rb || !b.inWorld) continue;
+        if (b.dynamic && b.planar) planarBodies.push_back(static_cast<int>(i));
         if (b.dynamic) writeOrder.push_back(static_cast<int>(i));
         else if (!b.solids.empty()) kinematicSolids.push_back(static_cast<int>(i));
     }

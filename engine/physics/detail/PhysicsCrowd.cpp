@@ -31,6 +31,9 @@ constexpr float kCrowdTouchSlop = 0.01f;
 // Solids are looked for this far around a crowd body before the passes; a body
 // that the passes move farther looks again along its whole move.
 constexpr float kSolidSearch = 0.15f;
+// Crowd bodies are paired while their footprints are less than this apart (and
+// their heights overlap within it): the passes may bring such a pair together.
+constexpr float kCrowdPairMargin = 0.3f;
 // What lies wholly below a crowd body's lowest point (within this, as in the
 // broadphase filter) is the floor it stands on, not a wall.
 constexpr float kBelow = 0.1f;
@@ -187,6 +190,80 @@ bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float 
         }
     }
     return ok;
+}
+
+void PhysicsImpl::FindCrowdPairs() {
+    crowdPairs.clear();
+    if (writeOrderDirty) RebuildWriteOrder();
+    const size_t n = planarBodies.size();
+    if (n < 2) return;
+    crowdGrid.clear();
+    float maxR = 0, minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const int body = planarBodies[k];
+        const BodyRec& r = bodies[static_cast<size_t>(body)];
+        const btVector3& p = r.body->getWorldTransform().getOrigin();
+        crowdGrid.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius, 0, 0, body,
+                             p.x(), p.z(), 0, 0});
+        maxR = std::max(maxR, r.planarRadius);
+        minX = k ? std::min(minX, p.x()) : p.x();
+        maxX = k ? std::max(maxX, p.x()) : p.x();
+        minZ = k ? std::min(minZ, p.z()) : p.z();
+        maxZ = k ? std::max(maxZ, p.z()) : p.z();
+    }
+    // Cells at least as wide as the widest reach, so that a body's partners lie
+    // in the 3 x 3 cells around its own; a sparse crowd gets wider cells rather
+    // than more than a few cells a body.
+    float cell = 2 * maxR + kCrowdPairMargin;
+    const double cellLimit = 4.0 * static_cast<double>(n) + 16;
+    while ((static_cast<double>((maxX - minX) / cell) + 1) * (static_cast<double>((maxZ - minZ) / cell) + 1) > cellLimit)
+        cell *= 2;
+    const int nx = static_cast<int>((maxX - minX) / cell) + 1;
+    const int nz = static_cast<int>((maxZ - minZ) / cell) + 1;
+    auto cellX = [&](float x) { return std::min(static_cast<int>((x - minX) / cell), nx - 1); };
+    auto cellZ = [&](float z) { return std::min(static_cast<int>((z - minZ) / cell), nz - 1); };
+    // Counting sort of the bodies into cells, each cell in ascending body order.
+    crowdCellStart.assign(static_cast<size_t>(nx) * static_cast<size_t>(nz) + 1, 0);
+    crowdCellOf.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const int c = cellZ(crowdGrid[k].z) * nx + cellX(crowdGrid[k].x);
+        crowdCellOf[k] = c;
+        ++crowdCellStart[static_cast<size_t>(c) + 1];
+    }
+    for (size_t c = 1; c < crowdCellStart.size(); ++c) crowdCellStart[c] += crowdCellStart[c - 1];
+    crowdCellBodies.resize(n);
+    for (size_t k = 0; k < n; ++k) crowdCellBodies[static_cast<size_t>(crowdCellStart[static_cast<size_t>(crowdCellOf[k])]++)] = static_cast<int>(k);
+    for (size_t c = crowdCellStart.size() - 1; c > 0; --c) crowdCellStart[c] = crowdCellStart[c - 1];
+    crowdCellStart[0] = 0;
+    // Each pair once, from its lower body, in ascending order of that body: the
+    // order depends on nothing but the bodies and their places.
+    for (size_t k = 0; k < n; ++k) {
+        const CrowdBody& a = crowdGrid[k];
+        const int cx = crowdCellOf[k] % nx, cz = crowdCellOf[k] / nx;
+        const BodyRec& ra = bodies[static_cast<size_t>(a.body)];
+        const btBroadphaseProxy* pa = ra.body->getBroadphaseHandle();
+        for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
+            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, nx - 1); ++x) {
+                const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x);
+                for (int s = crowdCellStart[c]; s < crowdCellStart[c + 1]; ++s) {
+                    const size_t m = static_cast<size_t>(crowdCellBodies[static_cast<size_t>(s)]);
+                    if (m <= k) continue;
+                    const CrowdBody& b = crowdGrid[m];
+                    const float dx = b.x - a.x, dz = b.z - a.z, reach = a.radius + b.radius + kCrowdPairMargin;
+                    if (dx * dx + dz * dz >= reach * reach) continue;
+                    if (a.bottom >= b.top + kCrowdPairMargin || b.bottom >= a.top + kCrowdPairMargin) continue;
+                    const BodyRec& rb = bodies[static_cast<size_t>(b.body)];
+                    const btBroadphaseProxy* pb = rb.body->getBroadphaseHandle();
+                    if (!pa || !pb || !(pa->m_collisionFilterGroup & pb->m_collisionFilterMask) ||
+                        !(pb->m_collisionFilterGroup & pa->m_collisionFilterMask))
+                        continue;
+                    // Bullet's own rules: both asleep, or a joint that turns off
+                    // collision between the two, means nothing to separate.
+                    if (!dispatcher.needsCollision(ra.body.get(), rb.body.get())) continue;
+                    crowdPairs.emplace_back(a.body, b.body);
+                }
+            }
+    }
 }
 
 void PhysicsImpl::SeparateCrowds() {

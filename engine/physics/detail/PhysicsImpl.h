@@ -177,7 +177,8 @@ private:
     PhysicsImpl& impl_;
 };
 
-// Broadphase filter: the collision matrix, no pairs without a dynamic body, and
+// Broadphase filter: the collision matrix, no pairs without a dynamic body, no
+// pairs of two upright-crowd bodies (FindCrowdPairs finds those), and
 // upright-crowd bodies never pair with what lies wholly below them.
 struct PairFilter : btOverlapFilterCallback {
     const PhysicsImpl* impl = nullptr;
@@ -280,8 +281,16 @@ struct PhysicsImpl {
         return layer * kTreesPerLayer + (trigger ? 2 : 0) + (onBody ? 1 : 0);
     }
 
+    // In-world upright-crowd bodies, ascending; made with the write order.
+    std::vector<int> planarBodies;
+
     // Per-step arrays, kept between steps so a warm step does not allocate.
-    std::vector<std::pair<int, int>> crowdPairs;  // upright-crowd body pairs seen by the broadphase
+    // Upright-crowd body pairs near each other (FindCrowdPairs), lower body
+    // first, ordered by it: Bullet's broadphase never pairs two of them.
+    std::vector<std::pair<int, int>> crowdPairs;
+    std::vector<int> crowdCellStart, crowdCellBodies;  // FindCrowdPairs' grid
+    std::vector<int> crowdCellOf;
+    std::vector<CrowdBody> crowdGrid;  // compact copies of planarBodies for it
     std::vector<CrowdBody> crowd;
     std::vector<int> crowdSlotOf;  // per body: index in crowd during the separation, else -1
     std::vector<CrowdLink> crowdLinks, crowdTouching;
@@ -322,6 +331,9 @@ struct PhysicsImpl {
     void Step(float dt);
     void FollowTransforms();
     void ApplyPending(float dt);
+    // The upright-crowd pairs whose footprints lie within a margin of touching
+    // and that the collision rules let touch, into crowdPairs.
+    void FindCrowdPairs();
     void SeparateCrowds();
     // The limits that static and kinematic solids overlapping the ground-plane
     // box [minX, maxX] x [minZ, maxZ] put on crowd body `c` (appended to `out`);

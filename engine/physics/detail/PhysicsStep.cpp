@@ -34,9 +34,9 @@ void PhysicsImpl::Step(float dt) {
         BodyRec& r = bodies[static_cast<size_t>(i)];
         r.velocityBefore = r.body->getLinearVelocity();
     }
-    crowdPairs.clear();
     FindFloors();
     world.stepSimulation(dt, 0);
+    FindCrowdPairs();
     SeparateCrowds();
     WriteBack();
     RefreshTrackedColliders();

@@ -36,6 +36,23 @@ TEST_F(Crowds, SoldiersTeleportedOntoOneSpotPartWithinAFewSteps) {
     EXPECT_GE(Closest(soldiers), 0.58f);
 }
 
+TEST_F(Crowds, CrowdMembersPartOnlyWhereTheCollisionMatrixLetsThemTouch) {
+    // Soldiers on layer 8, an enemy on layer 9; 8 ignores 9 but not itself.
+    Physics::IgnoreLayerCollision(8, 9);
+    GameObject* a = Soldier("a", Vec3(0, 0.5f, 0));
+    GameObject* b = Soldier("b", Vec3(0.1f, 0.5f, 0));
+    GameObject* enemy = Soldier("enemy", Vec3(0, 0.5f, 0.1f));
+    GameObject* far = Soldier("far", Vec3(30, 0.5f, 0));  // spreads the grid wide
+    a->SetLayer(8);
+    b->SetLayer(8);
+    enemy->SetLayer(9);
+    far->SetLayer(8);
+    Step(6);
+    EXPECT_GE(glm::distance(a->transform().position(), b->transform().position()), 0.58f) << "same layer: they part";
+    EXPECT_LT(glm::distance(a->transform().position(), enemy->transform().position()), 0.5f)
+        << "ignored layers pass through each other";
+}
+
 TEST_F(Crowds, SoldiersWalkingIntoOneEnemyStayApartAroundIt) {
     GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
     Box(floor, Vec3(60, 1, 60));
