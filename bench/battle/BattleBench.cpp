@@ -119,7 +119,8 @@ void RunBattle(benchmark::State& state, bool steadyArmy) {
 
         // BattleSteady: the fallen replaced by as many new soldiers at the back
         // of the block, so the fight keeps its size and the effect pools and
-        // the ragdolls lying about reach the level the battle holds.
+        // the ragdolls lying about reach the level the battle holds. Its new
+        // fighters, enemies too, are made inside the measured frame.
         auto topUpArmy = [&] {
             const int missing = soldiers - static_cast<int>(SoldierMgr::Instance().ItemList().size());
             if (!steadyArmy || missing < 10) return;
@@ -143,6 +144,10 @@ void RunBattle(benchmark::State& state, bool steadyArmy) {
                 const long long b0 = BulletPooledCount();
                 const double c0 = ThreadCpuMs();
                 const auto t0 = std::chrono::steady_clock::now();
+                if (steadyArmy) {  // the new fighters are made in the frame they join, as the game's own are
+                    replenisher.Refill();
+                    topUpArmy();
+                }
                 session.StepFrames(1);
                 const auto t1 = std::chrono::steady_clock::now();
                 const double c1 = ThreadCpuMs();
@@ -151,8 +156,7 @@ void RunBattle(benchmark::State& state, bool steadyArmy) {
                 allocs.push_back(static_cast<double>(a1 - a0));
                 pooled.push_back(static_cast<double>(b1 - b0));
                 ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                replenisher.Refill();  // outside the timed frame: the bench's own top-up
-                topUpArmy();
+                if (!steadyArmy) replenisher.Refill();  // outside the timed frame: the bench's own top-up
             }
         }
         aliveSoldiers = static_cast<int>(SoldierMgr::Instance().ItemList().size());

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <new>
 
 namespace ink {
 
@@ -63,6 +64,26 @@ private:
     FreeBlock* free_[kClasses] = {};
     Stats stats_;
     BlockPool* nextPool_ = nullptr;  // registry of live pools, for TrimAll
+};
+
+// A standard allocator over a pool: for containers, and for shared_ptr
+// control blocks (the shared_ptr constructor that takes an allocator).
+template <class T>
+struct BlockPoolAllocator {
+    using value_type = T;
+    BlockPool* pool;
+    explicit BlockPoolAllocator(BlockPool& p) noexcept : pool(&p) {}
+    template <class U>
+    BlockPoolAllocator(const BlockPoolAllocator<U>& o) noexcept : pool(o.pool) {}
+    T* allocate(size_t n) {
+        if (void* p = pool->Allocate(n * sizeof(T), alignof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) noexcept { pool->Free(p); }
+    template <class U>
+    bool operator==(const BlockPoolAllocator<U>& o) const noexcept {
+        return pool == o.pool;
+    }
 };
 
 }  // namespace ink

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/BlockPool.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 #include "engine/resources/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +33,21 @@ int FromName(std::string_view name) {
     return -1;
 }
 }  // namespace RigidbodyConstraints
+
+namespace {
+// Never destroyed: bodies owned by other statics may go after the end of main.
+BlockPool& BodyMemory() {
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+}  // namespace
+
+void* Rigidbody::operator new(std::size_t size) {
+    if (void* p = BodyMemory().Allocate(size, alignof(Rigidbody))) return p;
+    throw std::bad_alloc();
+}
+
+void Rigidbody::operator delete(void* p) noexcept { BodyMemory().Free(p); }
 
 Rigidbody::~Rigidbody() {
     if (world_) world_->impl_->RemoveBody(proxy_);

@@ -21,6 +21,8 @@
 //
 // Removing the component (Destroy) removes the body; its colliders then belong
 // to the next Rigidbody up the hierarchy, or become static.
+#include <cstddef>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -54,6 +56,10 @@ int FromName(std::string_view name);
 class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
+    // From a pool of their own: a fighter's body is destroyed when it falls and
+    // made again when its object is reused, and takes the fallen one's block.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 
     float mass() const { return mass_; }
     void SetMass(float mass);  // at least 1e-4

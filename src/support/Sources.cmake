@@ -9,6 +9,7 @@ target_sources(game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SoundMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SoundCueMgr.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SceneObjectPool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ViewMemory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlayFxProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlickerProxy.cpp

@@ -22,6 +22,7 @@
 #include "src/game/opposition/AnimCallBack.h"
 #include "src/game/opposition/EnemyItemView.h"
 #include "src/game/opposition/EnemyMgr.h"
+#include "src/support/ViewMemory.h"
 #include "src/support/ColliderProxy.h"
 #include "src/support/DelayProxy.h"
 #include "src/support/PlayFxProxy.h"
@@ -93,7 +94,7 @@ ink::GameObject& OwnerOf(ink::Collider& c) { return c.gameObject(); }
 }  // namespace
 
 std::shared_ptr<SodierView> SodierView::Create(ink::GameObject* go, bool isCopy) {
-    std::shared_ptr<SodierView> view(new SodierView());
+    std::shared_ptr<SodierView> view = AdoptInViewMemory(new (ViewBlock(sizeof(SodierView), alignof(SodierView))) SodierView());
     view->Init(go, isCopy);
     return view;
 }

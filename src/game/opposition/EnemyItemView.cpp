@@ -13,6 +13,7 @@
 #include "src/framework/Send.h"
 #include "src/game/army/SoldierMgr.h"
 #include "src/game/opposition/EnemyMgr.h"
+#include "src/support/ViewMemory.h"
 #include "src/support/DelayProxy.h"
 #include "src/support/PlayFxProxy.h"
 #include "src/support/SceneObjectPool.h"
@@ -50,7 +51,7 @@ void SetCharacterDoll(ink::GameObject& go, bool active) {
 }
 
 std::shared_ptr<EnemyItemView> EnemyItemView::Create(ink::GameObject* go) {
-    std::shared_ptr<EnemyItemView> view(new EnemyItemView());
+    std::shared_ptr<EnemyItemView> view = AdoptInViewMemory(new (ViewBlock(sizeof(EnemyItemView), alignof(EnemyItemView))) EnemyItemView());
     view->Init(go);
     return view;
 }
