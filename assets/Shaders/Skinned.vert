@@ -1,13 +1,15 @@
 // Skinned figures: one instance per figure. Its bone palette (three rows of a
-// 3x4 matrix per bone), then its colour and emission (w: unlit) sit in uBones,
-// uStride texels a figure from texel uFirst on, kWidth texels a row. A vertex
-// names its bone and its colour slot: 0 takes the figure's colour, k the k-th
-// part material of the batch. Lit per vertex as Lit.vert is; with FLAT each
+// 3x4 matrix per bone) sits in uBones, uStride texels a figure from texel
+// uFirst on, 1024 texels a row; its colour and emission (w: unlit) come as
+// instance attributes. A vertex names its bone and its colour slot: 0 takes
+// the figure's colour, k the k-th part material of the batch. Lit per vertex as Lit.vert is; with FLAT each
 // triangle takes its last vertex's colour (see SkinnedMesh::flat).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec2 aBoneSlot;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iEmission;
 
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;    // the way the light travels, unit length
@@ -36,8 +38,8 @@ void main() {
     int slot = int(aBoneSlot.y + 0.5);
     vec4 color, emission;
     if (slot == 0) {
-        color = Texel(base + uStride - 2);
-        emission = Texel(base + uStride - 1);
+        color = iColor;
+        emission = iEmission;
     } else {
         color = uSlotColor[slot - 1];
         emission = uSlotEmission[slot - 1];

@@ -587,10 +587,15 @@ void GLDevice::RenderFrame(RenderSystem& system) {
     if (cam) {
         system.BuildQueue(*cam, queue_);
         Mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
-        // Figures first: the ground under them then fails the depth test.
+        // The level's opaque pieces first, then a flush: software GL rasterises
+        // them on its threads while the calling thread bins the figures (see
+        // GLSkinnedDraw), which pays more than the ground that figures would
+        // have hidden had they come first.
         skinned_.Upload(queue_);
+        DrawBatches(queue_, vp, 0, 0);
+        gl::Flush();
         skinned_.Draw(queue_, vp, *stats_);
-        DrawBatches(queue_, vp, 0, 2);
+        DrawBatches(queue_, vp, 1, 2);
         DrawBatches(queue_, vp, 3, 3);
         DrawLinesAndLabels(queue_, vp);
     }

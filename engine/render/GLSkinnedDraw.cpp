@@ -30,6 +30,7 @@ void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 GLSkinnedDraw::~GLSkinnedDraw() {
     for (auto& [k, m] : meshes_) gl::DeleteStaticMesh(m.vao, m.vbo, m.ibo);
     if (texture_) gl::DeleteTextures(1, &texture_);
+    if (tintVbo_) gl::DeleteBuffers(1, &tintVbo_);
 }
 
 GLSkinnedDraw::Program GLSkinnedDraw::Locate(unsigned id) {
@@ -53,6 +54,7 @@ void GLSkinnedDraw::Init(unsigned smooth, unsigned flat) {
     GLint maxSide = 0;
     gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     maxRows_ = std::max(1, static_cast<int>(maxSide));
+    gl::GenBuffers(1, &tintVbo_);
     gl::GenTextures(1, &texture_);
     gl::BindTexture(GL_TEXTURE_2D, texture_);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -65,10 +67,12 @@ void GLSkinnedDraw::Upload(const RenderQueue& queue) {
     ++frame_;
     const std::vector<SkinnedBatch>& batches = queue.skinned();
     firsts_.assign(batches.size(), -1);
+    tintFirsts_.assign(batches.size(), 0);
+    tints_.clear();
     const size_t capacity = static_cast<size_t>(maxRows_) * kWidth;
     size_t total = 0;
     for (size_t i = 0; i < batches.size(); ++i) {
-        size_t need = batches[i].count() * static_cast<size_t>(batches[i].stride);
+        size_t need = batches[i].count() * static_cast<size_t>(batches[i].stride - 2);
         if (total + need > capacity) {
             if (!reportedFull_) {
                 reportedFull_ = true;
@@ -96,11 +100,19 @@ void GLSkinnedDraw::Upload(const RenderQueue& queue) {
         std::sort(order_.begin(), order_.end());
         Vec4* out = staging_.data() + firsts_[i];
         const size_t stride = static_cast<size_t>(b.stride);
+        tintFirsts_[i] = tints_.size() / 2;
         for (const auto& o : order_) {
-            std::copy_n(b.texels.data() + o.second * stride, stride, out);
-            out += stride;
+            const Vec4* figure = b.texels.data() + o.second * stride;
+            std::copy_n(figure, stride - 2, out);
+            out += stride - 2;
+            tints_.push_back(figure[stride - 2]);
+            tints_.push_back(figure[stride - 1]);
         }
     }
+    gl::BindBuffer(GL_ARRAY_BUFFER, tintVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(tints_.size() * sizeof(Vec4));
+    gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, tints_.data());
     gl::BindTexture(GL_TEXTURE_2D, texture_);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (rows > rows_) {
@@ -138,6 +150,12 @@ GLSkinnedDraw::GpuMesh& GLSkinnedDraw::MeshFor(const std::shared_ptr<const Skinn
     for (GLuint a = 0; a < 5; ++a) {
         gl::EnableVertexAttribArray(a);
         gl::VertexAttribPointer(a, attribs[a].size, GL_FLOAT, GL_FALSE, vs, Offset(attribs[a].offset));
+    }
+    // The figure's colour and emission, per instance from the tint buffer (the
+    // pointers are set at each draw).
+    for (GLuint a = 5; a < 7; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
     }
     gl::BindVertexArray(0);
     return meshes_.emplace(mesh.get(), std::move(g)).first->second;
@@ -178,13 +196,17 @@ void GLSkinnedDraw::Draw(const RenderQueue& queue, const Mat4& viewProj, RenderS
             gl::Uniform4fv(p->slotColor, slots, &b.slotColors[0][0]);
             gl::Uniform4fv(p->slotEmission, slots, &b.slotEmissions[0][0]);
         }
-        gl::Uniform1i(p->stride, b.stride);
+        gl::Uniform1i(p->stride, b.stride - 2);
         gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, tintVbo_);
         // Split so that a flush follows every kFlushTriangles (see there).
         const int perFigure = std::max(1, g.indexCount / 3);
         for (size_t j = 0; j < b.count();) {
             size_t n = std::min(b.count() - j, static_cast<size_t>(std::max(1, (kFlushTriangles - sinceFlush) / perFigure)));
-            gl::Uniform1i(p->first, firsts_[i] + static_cast<int>(j) * b.stride);
+            gl::Uniform1i(p->first, firsts_[i] + static_cast<int>(j) * (b.stride - 2));
+            const size_t tint = (tintFirsts_[i] + j) * 2 * sizeof(Vec4);
+            gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4), Offset(tint));
+            gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4), Offset(tint + sizeof(Vec4)));
             gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
             j += n;
             sinceFlush += static_cast<int>(n) * perFigure;

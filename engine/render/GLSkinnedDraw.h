@@ -1,9 +1,9 @@
 #pragma once
 // The GPU side of skinned figures (GLES 3.0 / WebGL2 level: no storage or
-// texture buffers). Once a frame every figure's bone palette, colour and
-// emission go into one RGBA32F texture, a figure's texels in a row; the vertex
-// shader finds its figure's texels by gl_InstanceID and its bone by the vertex's
-// bone index. Each merged mesh (one level of detail of one character) is then
+// texture buffers). Once a frame every figure's bone palette goes into one
+// RGBA32F texture, a figure's texels one after another, and its colour and
+// emission into a buffer read as instance attributes; the vertex shader finds
+// its figure's texels by gl_InstanceID and its bone by the vertex's bone index. Each merged mesh (one level of detail of one character) is then
 // one instanced draw call. Owned by the GL device, used with its context current.
 #include <memory>
 #include <unordered_map>
@@ -56,6 +56,9 @@ private:
     int64_t frame_ = 0;
     std::vector<Vec4> staging_;
     std::vector<int> firsts_;  // per batch of the last upload: its first texel, -1 when it did not fit
+    unsigned tintVbo_ = 0;
+    std::vector<Vec4> tints_;         // per figure in drawing order: colour, emission
+    std::vector<size_t> tintFirsts_;  // per batch: its first figure in tints_
     std::vector<std::pair<float, uint32_t>> order_;
     std::unordered_map<const SkinnedMesh*, GpuMesh> meshes_;
 };

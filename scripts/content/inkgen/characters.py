@@ -91,14 +91,15 @@ TINY = (6, 3)    # eyes, hands, gems
 # without what is a pixel or two there (a soldier's hands, shield and sword
 # guard). They are flat shaded (one colour a facet). In play figures are 30-80
 # pixels tall, so crowds draw these.
-FAR_BELOW = 100
+FAR_BELOW = 80
 FAR_ROUND = (6, 3)  # helmets and bellies
 FAR_BALL = (4, 2)   # shoulder pads, the club's head: eight triangles
+FAR_ROD = (3,)      # limbs, blades and handles: three sides, eight triangles
 
 
 def _far_face(skin, eye_style):
-    # The faceted head is a little wider than its ball; eyes are quads facing forward.
-    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.48, 0.44, 0.48), mat=skin, seg=FAR_ROUND)]
+    # Eyes are quads facing forward.
+    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.46), mat=skin, seg=FAR_ROUND)]
     if eye_style == "round":
         for x in (-0.085, 0.085):
             p.append(part("Bip001 Head", "quad", (x, 0.23, 0.225), (0, 180, 0), (0.07, 0.09, 1), "Materials/Eye"))
@@ -112,11 +113,11 @@ def _far_limbs(skin, boots, hands=False):
     p = []
     for side in ("L", "R"):
         arm = "Bip001 %s UpperArm" % side
-        p.append(part(arm, "box", (0, -0.2, 0), scale=(0.12, 0.4, 0.12)))
+        p.append(part(arm, "cylinder", (0, -0.2, 0), scale=(0.14, 0.2, 0.14), seg=FAR_ROD))
         if hands:  # an enemy's green hands show against its red arms
             p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin, seg=FAR_BALL))
         thigh = "Bip001 %s Thigh" % side
-        p.append(part(thigh, "box", (0, -0.2, 0), scale=(0.13, 0.4, 0.13)))
+        p.append(part(thigh, "cylinder", (0, -0.2, 0), scale=(0.15, 0.2, 0.15), seg=FAR_ROD))
         p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
     return p
 
@@ -127,7 +128,8 @@ def soldier_far():
         part("Bip001 Spine", "box", (0, 0.02, 0), scale=(0.4, 0.05, 0.28), mat="Materials/Wood"),
         part("Bip001 Head", "sphere", (0, 0.3, -0.01), scale=(0.5, 0.34, 0.5), seg=FAR_ROUND),
         part("Bip001 Head", "box", (0, 0.5, -0.03), scale=(0.07, 0.2, 0.34), mat="Materials/Plume"),
-        part("Bip001 R UpperArm", "box", (0, -0.42, 0.22), (90, 0, 0), (0.05, 0.46, 0.1), "Materials/Steel"),
+        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.22), (90, 0, 0), (0.08, 0.23, 0.1), "Materials/Steel",
+             seg=FAR_ROD),
     ] + _far_face("Materials/Skin", "round") + _far_limbs("Materials/Skin", "Materials/Wood")
 
 
@@ -138,10 +140,10 @@ def enemy_far():
         part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=FAR_BALL),
         part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=FAR_BALL),
         part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5), seg=FAR_ROUND),
-        part("Bip001 Head", "cylinder", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.11, 0.07), "Materials/Horn", seg=(3,)),
-        part("Bip001 Head", "cylinder", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.11, 0.07), "Materials/Horn", seg=(3,)),
+        part("Bip001 Head", "cylinder", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.11, 0.07), "Materials/Horn", seg=FAR_ROD),
+        part("Bip001 Head", "cylinder", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.11, 0.07), "Materials/Horn", seg=FAR_ROD),
         part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood",
-             seg=(3,)),
+             seg=FAR_ROD),
         part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood",
              seg=FAR_BALL),
     ]
