@@ -1,7 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "engine/core/Memory.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
@@ -12,14 +14,17 @@
 namespace ink {
 namespace {
 
+// The lowest free slot, or a new one at the end starting at generation `floor`.
 template <class T>
-int TakeSlot(std::vector<T>& slots, std::vector<int>& free) {
+int TakeSlot(std::vector<T>& slots, std::vector<int>& free, uint32_t floor) {
     if (!free.empty()) {
+        std::pop_heap(free.begin(), free.end(), std::greater<>{});
         int i = free.back();
         free.pop_back();
         return i;
     }
     slots.emplace_back();
+    slots.back().generation = floor;
     return static_cast<int>(slots.size()) - 1;
 }
 
@@ -91,9 +96,10 @@ PhysicsImpl::~PhysicsImpl() {
 // ---- registration ----
 
 int PhysicsImpl::AddCollider(Collider& c) {
-    const int i = TakeSlot(colliders, freeColliders);
+    const int i = TakeSlot(colliders, freeColliders, colliderGenerationFloor);
     if (hot.size() < colliders.size()) hot.resize(colliders.size());
     ColliderRec& r = colliders[static_cast<size_t>(i)];
+    hot[static_cast<size_t>(i)].generation = r.generation;
     r.collider = &c;
     r.dirty = false;
     MarkCollider(i);
@@ -140,7 +146,7 @@ void PhysicsImpl::MarkCollider(int i) {
 
 int PhysicsImpl::AddBody(Rigidbody& rb) {
     const size_t slots = bodies.size();
-    const int i = TakeSlot(bodies, freeBodies);
+    const int i = TakeSlot(bodies, freeBodies, bodyGenerationFloor);
     BodyRec& r = bodies[static_cast<size_t>(i)];
     if (bodies.size() > slots) {
         // A new slot gets room for a ragdoll bone's lists (its collider, its own
@@ -204,7 +210,7 @@ void PhysicsImpl::MarkBody(int i) {
 }
 
 int PhysicsImpl::AddJoint(ConfigurableJoint& j) {
-    const int i = TakeSlot(joints, freeJoints);
+    const int i = TakeSlot(joints, freeJoints, jointGenerationFloor);
     JointRec& r = joints[static_cast<size_t>(i)];
     r.joint = &j;
     r.dirty = false;
@@ -248,8 +254,26 @@ PhysicsWorld* PhysicsWorld::Current() {
     return e ? &e->System<PhysicsWorld>() : nullptr;
 }
 
-void PhysicsWorld::OnFixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::OnFixedStep(float dt) {
+    impl_->Step(dt);
+    if (impl_->releaseRequested) {
+        impl_->releaseRequested = false;
+        impl_->ReleaseIdleMemory();
+        ReturnFreeMemory();
+    }
+}
+
+void PhysicsWorld::ReleaseIdleMemory() {
+    // Now, and again after the next step, once the slots freed by the last
+    // removals can be reused (and so cut).
+    if (!impl_->stepping) impl_->ReleaseIdleMemory();
+    impl_->releaseRequested = true;
+}
 
 const PhysicsWorld::Stats& PhysicsWorld::stats() const { return impl_->stats; }
+
+size_t PhysicsWorld::RecordCapacity() const {
+    return impl_->colliders.capacity() + impl_->bodies.capacity() + impl_->joints.capacity();
+}
 
 }  // namespace ink

@@ -64,6 +64,10 @@ public:
     static PhysicsWorld* Current();
 
     void OnFixedStep(float dt) override;
+    // The record and per-step arrays and the pair cache give back the room a
+    // larger crowd grew, now and again at the end of the next step (with the
+    // allocator's free pages). Events, pairs and results stay the same.
+    void ReleaseIdleMemory() override;
 
     bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit);
 
@@ -77,6 +81,9 @@ public:
         int triggerEvents = 0;    // enters + exits of the step
     };
     const Stats& stats() const;
+    // Records the world has room for (collider, body and joint slots, in use
+    // or free), for tests of ReleaseIdleMemory.
+    size_t RecordCapacity() const;
 
 private:
     friend class Collider;

@@ -1,5 +1,6 @@
 #include "engine/runtime/Engine.h"
 
+#include "engine/core/Memory.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 
@@ -32,6 +33,13 @@ void Engine::AtDestroyPoint(std::function<void()> change) {
         return;
     }
     atDestroyPoint_.push_back(std::move(change));
+}
+
+void Engine::ReleaseIdleMemory() {
+    AtDestroyPoint([this] {
+        for (auto& s : systems_) s.system->ReleaseIdleMemory();
+        ReturnFreeMemory();
+    });
 }
 
 void Engine::RunFrame(float unscaledDt) {

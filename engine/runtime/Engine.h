@@ -27,6 +27,10 @@ public:
     virtual void OnRender() {}
     // After deferred destroys: the last point of a frame.
     virtual void OnEndFrame() {}
+    // A busy stretch is over (Engine::ReleaseIdleMemory): give back the room
+    // kept for the largest crowd held so far. What the system holds, and how
+    // it behaves afterwards, stay the same.
+    virtual void ReleaseIdleMemory() {}
 };
 
 class Engine {
@@ -71,6 +75,11 @@ public:
     // (a scene replacement asked for by a component during a pass). Outside a
     // frame it runs at once.
     void AtDestroyPoint(std::function<void()> change);
+    // The game's word that a busy stretch is over (a level ended or a new one
+    // was set up): at this frame's destroy point the systems give back the room
+    // they kept for the largest crowd they held, and the allocator hands its
+    // free pages back to the system. Nothing else changes.
+    void ReleaseIdleMemory();
     // Broadcasts OnApplicationQuit once.
     void Quit();
     // The platform's word that the application went to the background or came

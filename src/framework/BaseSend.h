@@ -81,6 +81,14 @@ public:
         return it == broadcastTable.end() ? nullptr : &it->second;
     }
 
+    // Gives back the room of handler lists and snapshots that more receivers
+    // than now grew (a level's army); the snapshots of posts under way stay.
+    void BaseReleaseIdleMemory() {
+        for (auto& [type, list] : broadcastTable) list.shrink_to_fit();
+        snapshots_.resize(depth_);
+        snapshots_.shrink_to_fit();
+    }
+
     // Drops every handler (test fixtures; never called while a post runs).
     void BaseClearAll() {
         for (auto& [type, list] : broadcastTable)

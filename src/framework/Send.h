@@ -23,6 +23,8 @@ public:
     static void SendMsg(SendType type, MsgArgs args);
     // Drops every handler: test fixtures start and end on an empty bus.
     static void ClearAllHandlers() { Instance().BaseClearAll(); }
+    // The room a level's crowd of receivers grew goes back to the allocator.
+    static void ReleaseIdleMemory() { Instance().BaseReleaseIdleMemory(); }
     static void SendMsg(SendType type) { SendMsg(type, MsgArgs{}); }
     // The braced payload lives on the caller's stack for the whole post.
     static void SendMsg(SendType type, std::initializer_list<MsgArg> args) {

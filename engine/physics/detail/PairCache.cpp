@@ -12,6 +12,19 @@ size_t KeyOf(const btBroadphaseProxy* proxy) {
     return static_cast<size_t>(o->getUserIndex()) * 4 + static_cast<size_t>(o->getUserIndex2());
 }
 
+// The hash Bullet's hashed pair cache files a pair under (its private
+// getHash, btOverlappingPairCache.h), for remaking the cache's tables.
+unsigned PairHash(unsigned proxyId0, unsigned proxyId1) {
+    unsigned key = proxyId0 | (proxyId1 << 16);
+    key += ~(key << 15);
+    key ^= (key >> 10);
+    key += (key << 3);
+    key ^= (key >> 6);
+    key += ~(key << 11);
+    key ^= (key >> 16);
+    return key;
+}
+
 }  // namespace
 
 int& PairCache::Head(const btBroadphaseProxy* proxy) {
@@ -91,6 +104,45 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     PairIndices(proxy);
     for (int i : indices_) cleanOverlappingPair(getOverlappingPairArray()[i], dispatcher);
+}
+
+void PairCache::ReleaseIdleMemory() {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const int n = pairs.size();
+    int capacity = 2;  // what the cache starts with; it doubles from there
+    while (capacity < n) capacity *= 2;
+    if (capacity < pairs.capacity()) {
+        std::vector<btBroadphasePair> kept;
+        kept.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) kept.push_back(pairs[i]);
+        pairs.clear();  // frees the array
+        pairs.reserve(capacity);
+        for (const btBroadphasePair& p : kept) pairs.push_back(p);
+        // The hash of a pair is taken modulo the array's capacity: the tables
+        // are made again for the new one.
+        m_hashTable.clear();
+        m_next.clear();
+        m_hashTable.resize(capacity, BT_NULL_PAIR);
+        m_next.resize(capacity, BT_NULL_PAIR);
+        for (int i = 0; i < n; ++i) {
+            const unsigned id0 = static_cast<unsigned>(pairs[i].m_pProxy0->getUid());
+            const unsigned id1 = static_cast<unsigned>(pairs[i].m_pProxy1->getUid());
+            const int hash = static_cast<int>(PairHash(id0, id1) & static_cast<unsigned>(capacity - 1));
+            m_next[i] = m_hashTable[hash];
+            m_hashTable[hash] = i;
+        }
+        for (int i = 0; i < n; ++i) {
+            assert(findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1) == &pairs[i]);
+        }
+    }
+    std::vector<int>().swap(heads_);
+    std::vector<Entry>().swap(entries_);
+    free_ = -1;
+    for (int i = 0; i < n; ++i) {
+        Link(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+        Link(pairs[i].m_pProxy1, pairs[i].m_pProxy0);
+    }
+    std::vector<int>().swap(indices_);
 }
 
 }  // namespace ink

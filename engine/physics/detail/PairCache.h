@@ -25,6 +25,12 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Gives back the room of more pairs than the cache now holds: the pair
+    // array and its hash tables shrink to the smallest power of two that holds
+    // the pairs (their order stays), the partner lists are made again from the
+    // pairs.
+    void ReleaseIdleMemory();
+
 private:
     struct Entry {
         btBroadphaseProxy* other;

@@ -3,6 +3,7 @@
 // step (or before a query), never in the middle of one.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
@@ -62,6 +63,7 @@ void ReleaseSlots(std::vector<Rec>& slots, std::vector<int>& pending, std::vecto
         r = std::move(fresh);
         r.generation = g + 1;
         free.push_back(i);
+        std::push_heap(free.begin(), free.end(), std::greater<>{});
     }
     pending.clear();
 }

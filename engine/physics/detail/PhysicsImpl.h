@@ -255,7 +255,13 @@ struct PhysicsImpl {
     std::vector<ColliderHot> hot;  // parallel to colliders
     std::vector<BodyRec> bodies;
     std::vector<JointRec> joints;
+    // Free slots, as min-heaps: the lowest is taken first, so that after a
+    // large crowd the records in use gather at the front and the free rest
+    // can be cut (ReleaseIdleMemory).
     std::vector<int> freeColliders, freeBodies, freeJoints;
+    // The generation a slot made at the end starts at: past every generation
+    // of the slots cut there before.
+    uint32_t colliderGenerationFloor = 1, bodyGenerationFloor = 1, jointGenerationFloor = 1;
     std::vector<int> dirtyColliders, dirtyBodies, dirtyJoints;
     // Freed slots wait here until the next rebuild is done, so nothing built
     // before the removal can name a slot that already holds something new.
@@ -305,6 +311,12 @@ struct PhysicsImpl {
     std::vector<ContactRecord> contacts;
     PhysicsWorld::Stats stats;
     bool stepping = false;
+
+    // Gives back the room of the arrays a larger crowd grew: free slots at the
+    // end of the record arrays, per-step arrays, the pair cache's tables
+    // (PhysicsMemory.cpp). What the world holds and does stays the same.
+    void ReleaseIdleMemory();
+    bool releaseRequested = false;  // at the end of the next step
 
     // Registration (components call these through PhysicsWorld).
     int AddCollider(Collider& c);

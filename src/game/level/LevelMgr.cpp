@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/resources/Resources.h"
+#include "engine/runtime/Engine.h"
 #include "engine/scene/Layers.h"
 #include "engine/services/Analytics.h"
 #include "engine/time/Time.h"
@@ -102,6 +103,8 @@ void LevelMgr::LoadLevel() {
     CurrencyMgr::Instance().Refresh();
 
     ink::Analytics::ProgressionEvent(ink::ProgressionStatus::Start, std::to_string(m_log_level));
+    // The last level's army has gone with its layout.
+    if (ink::Engine* engine = ink::Engine::CurrentOrNull()) engine->ReleaseIdleMemory();
 }
 
 // The walkable surface is the environment's ground and the layout's course
@@ -124,8 +127,11 @@ void LevelMgr::OnLevelOver() {
     ink::Analytics::ProgressionEvent(succeeded ? ink::ProgressionStatus::Complete : ink::ProgressionStatus::Fail,
                                      std::to_string(m_log_level));
     GameStateMgr::Instance().SwitchState(GameState::GameOver);
-    // The level's army and effects are over: the pool lets go of the surplus.
+    // The level's army and effects are over: the pool lets go of the surplus,
+    // the engine of the room the crowd needed.
     if (SceneObjectPool* pool = SceneObjectPool::InstanceIfAny()) pool->ReleaseIdle();
+    Send::ReleaseIdleMemory();
+    if (ink::Engine* engine = ink::Engine::CurrentOrNull()) engine->ReleaseIdleMemory();
 }
 
 void LevelMgr::OnLevelUp() {
