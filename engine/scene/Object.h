@@ -34,6 +34,12 @@ public:
     static Object* Resolve(ObjectId id);
     // Number of live objects (for tests and leak checks).
     static size_t LiveCount();
+    // Handle slots held for objects alive now or before (for tests).
+    static size_t SlotCapacity();
+    // Gives back the handle slots past the highest one in use (a crowd of
+    // objects has gone); handles to the objects that held them still resolve
+    // to nothing, also once the slots are made again.
+    static void ReleaseIdleSlots();
 
 private:
     friend class World;

@@ -194,3 +194,22 @@ TEST_F(DestroyTest, DereferencingAHandleToADestroyedObjectIsCaughtNamingItsType)
 }
 
 }  // namespace
+
+// After a crowd of objects has gone, the handle table gives back its slots;
+// handles to the gone objects never resolve to the objects made later in
+// the same slots.
+TEST_F(DestroyTest, HandlesToACrowdStayDeadOnceItsSlotsAreGivenBackAndMadeAgain) {
+    Engine engine;
+    GameObject* stays = GameObject::Create("stays");
+    std::vector<Ref<GameObject>> crowd;
+    for (int i = 0; i < 3000; ++i) crowd.emplace_back(GameObject::Create("crowd"));
+    const size_t before = Object::SlotCapacity();
+    for (auto& r : crowd) DestroyImmediate(r.get());
+    engine.ReleaseIdleMemory();
+    EXPECT_LT(Object::SlotCapacity() + 2000, before);
+    EXPECT_EQ(GameObject::Find("stays"), stays);
+    std::vector<GameObject*> again;
+    for (int i = 0; i < 3000; ++i) again.push_back(GameObject::Create("again"));
+    for (auto& r : crowd) ASSERT_EQ(r.get(), nullptr);
+    EXPECT_EQ(Ref<GameObject>(again.back()).get(), again.back());
+}
