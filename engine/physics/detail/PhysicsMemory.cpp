@@ -85,8 +85,9 @@ void PhysicsImpl::ReleaseIdleMemory() {
     // be made again before their next use).
     Fit(dirtyColliders, dirtyBodies, dirtyJoints, pendingFreeColliders, pendingFreeBodies, pendingFreeJoints,
         pendingBodies, previousTriggerPairs, previousContactPairs);
-    Fit(staticColliders, childColliders, writeOrder, trackedBodies, kinematicSolids);
+    Fit(staticColliders, childColliders, writeOrder, trackedBodies, kinematicSolids, planarBodies);
     Drop(scratchColliders, jointWork);
+    Drop(crowdCellStart, crowdCellBodies, crowdCellOf, crowdGrid);
     Drop(crowdPairs, crowd, crowdSlotOf, crowdLinks, crowdTouching, crowdPlanes, crowdPlaneScratch, crowdLimited);
     Drop(triggerPairs, triggerScratch, contactPairs, contactScratch, events, contacts, solidHits, queryLeaves);
     Drop(gridA, gridB, gridSorted, gridFootprints, gridStart, gridFill, gridCells, sortStarts, stayMemo, standing);
