@@ -6,6 +6,25 @@
 #include "engine/time/Time.h"
 
 namespace ink {
+
+BlockPool& TweenMemory() {
+    // Never destroyed: tweens held by other statics may go after the end of main.
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
+void* TweenTrack::operator new(std::size_t size) {
+    if (void* p = TweenMemory().Allocate(size, alignof(std::max_align_t))) return p;
+    throw std::bad_alloc();
+}
+void TweenTrack::operator delete(void* p) noexcept { TweenMemory().Free(p); }
+
+void* TweenManager::Record::operator new(std::size_t size) {
+    if (void* p = TweenMemory().Allocate(size, alignof(Record))) return p;
+    throw std::bad_alloc();
+}
+void TweenManager::Record::operator delete(void* p) noexcept { TweenMemory().Free(p); }
+
 namespace {
 
 // Ids are unique for the whole process, so a handle kept from an earlier Engine

@@ -52,6 +52,8 @@ public:
 private:
     friend class Tween;
     struct Record {
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p) noexcept;
         uint64_t id = 0;
         std::unique_ptr<TweenTrack> track;
         TweenGuard guard;
@@ -82,7 +84,9 @@ private:
     // Records stay where they are until the end of a pass (callbacks may add to
     // the list while the pass walks it); dead ones are removed then.
     std::vector<std::unique_ptr<Record>> records_;
-    std::unordered_map<uint64_t, Record*> byId_;
+    using IdMap = std::unordered_map<uint64_t, Record*, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                                     BlockPoolAllocator<std::pair<const uint64_t, Record*>>>;
+    IdMap byId_{IdMap::allocator_type(TweenMemory())};
 };
 
 }  // namespace ink

@@ -3,17 +3,26 @@
 // playing (after its delay) and writes the value at each eased progress. The
 // manager calls a track only while its target is alive (see TweenGuard), so a
 // track may keep plain pointers to the target it was made for.
+#include <cstddef>
 #include <functional>
 #include <memory>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 
 namespace ink {
 
+// Tracks and the manager's records come from this pool: a game that keeps
+// starting and ending tweens (a soldier's pop-in, many a second) reuses their
+// blocks.
+BlockPool& TweenMemory();
+
 class TweenTrack {
 public:
     virtual ~TweenTrack() = default;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
     // Reads the start values; called once, on the first frame the tween plays.
     virtual void Begin() = 0;
     // Writes the value at eased progress e (0 = start, 1 = end; overshooting

@@ -18,6 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "src/framework/MsgArg.h"
 #include "src/game/army/SoldierState.h"
+#include "src/support/ViewMemory.h"
 
 namespace ink {
 class Animator;
@@ -116,7 +117,9 @@ private:
         float timeLeft;
         int64_t launchFrame;  // its wind-up counts from the next frame on
     };
-    std::vector<PendingBlow> pendingBlows_;
+    // In the view pool, like the view: a new soldier takes a fallen one's list.
+    std::vector<PendingBlow, ink::BlockPoolAllocator<PendingBlow>> pendingBlows_{
+        ink::BlockPoolAllocator<PendingBlow>(ViewMemory())};
     bool isCopy_ = false;
     bool cleared_ = false;
     int curPhase_ = 0;

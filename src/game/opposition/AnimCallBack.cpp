@@ -1,6 +1,7 @@
 #include "src/game/opposition/AnimCallBack.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -34,9 +35,24 @@ float AnimCallBack::Curve::Evaluate(float t) const {
     return keys_.back().value;
 }
 
+// The ease reads a copy of the curve kept for the rest of the run, one per
+// distinct curve, so that a tween's ease (a soldier's pop-in, many a second)
+// allocates nothing once its curve has been seen: a plain pointer fits in the
+// function object itself.
 std::function<float(float)> AnimCallBack::Curve::AsEase() const {
-    Curve copy = *this;
-    return [copy](float p) { return copy.Evaluate(p); };
+    static auto* kept = new std::vector<std::unique_ptr<const Curve>>();  // never freed: tweens may outlive statics
+    auto same = [this](const Curve& c) {
+        return std::equal(c.keys_.begin(), c.keys_.end(), keys_.begin(), keys_.end(),
+                          [](const Key& a, const Key& b) { return a.time == b.time && a.value == b.value; });
+    };
+    const Curve* shared = nullptr;
+    for (const auto& c : *kept)
+        if (same(*c)) shared = c.get();
+    if (!shared) {
+        kept->push_back(std::make_unique<const Curve>(*this));
+        shared = kept->back().get();
+    }
+    return [shared](float p) { return shared->Evaluate(p); };
 }
 
 void AnimCallBack::Deserialize(const nlohmann::json& fields) {
