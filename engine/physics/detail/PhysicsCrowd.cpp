@@ -195,22 +195,24 @@ bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float 
 void PhysicsImpl::FindCrowdPairs() {
     crowdPairs.clear();
     if (writeOrderDirty) RebuildWriteOrder();
-    const size_t n = planarBodies.size();
-    if (n < 2) return;
+    if (planarBodies.size() < 2) return;
     crowdGrid.clear();
     float maxR = 0, minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const int body = planarBodies[k];
+    for (int body : planarBodies) {
         const BodyRec& r = bodies[static_cast<size_t>(body)];
         const btVector3& p = r.body->getWorldTransform().getOrigin();
+        if (!std::isfinite(p.x()) || !std::isfinite(p.z())) continue;  // nowhere: nothing to part from
+        const bool first = crowdGrid.empty();
         crowdGrid.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius, 0, 0, body,
                              p.x(), p.z(), 0, 0});
         maxR = std::max(maxR, r.planarRadius);
-        minX = k ? std::min(minX, p.x()) : p.x();
-        maxX = k ? std::max(maxX, p.x()) : p.x();
-        minZ = k ? std::min(minZ, p.z()) : p.z();
-        maxZ = k ? std::max(maxZ, p.z()) : p.z();
+        minX = first ? p.x() : std::min(minX, p.x());
+        maxX = first ? p.x() : std::max(maxX, p.x());
+        minZ = first ? p.z() : std::min(minZ, p.z());
+        maxZ = first ? p.z() : std::max(maxZ, p.z());
     }
+    const size_t n = crowdGrid.size();
+    if (n < 2) return;
     // Cells at least as wide as the widest reach, so that a body's partners lie
     // in the 3 x 3 cells around its own; a sparse crowd gets wider cells rather
     // than more than a few cells a body.
