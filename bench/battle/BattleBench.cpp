@@ -5,6 +5,11 @@
 // fight the enemies; every enemy killed is replaced by a new one from the birth
 // range, so the battle keeps its 70 enemies while it is measured.
 //
+// Battle/N: the army as placed, dwindling as it fights; the enemies are topped
+// up between the measured frames. BattleSteady/N: a battle of constant size,
+// the fallen soldiers replaced too, and every new fighter made inside the frame
+// it joins, as the game's own waves and strokes make theirs; measured after 30 s.
+//
 //   build/release/bench/bench_battle [--benchmark_filter=Battle/500]
 //
 // Counters: ms per simulated frame (median and 90th percentile over the
@@ -41,8 +46,9 @@
 
 namespace {
 
-// Enemies wake after 2 s; blood stays 10 s, so after 11 s every effect pool
-// has reached the size the battle keeps and frames are steady.
+// Enemies wake after 2 s. The kill rate still climbs after 11 s, so the blood
+// pool (a puff stays 10 s) and the fallen lying about still grow for a while:
+// Battle/N measures a battle on its way to its peak.
 constexpr int kWarmupFrames = 660;
 constexpr int kMeasuredFrames = 600;  // 10 s of game time
 // With the army kept whole the fight's pace holds, so the blood of the last
