@@ -97,31 +97,6 @@ FAR_BALL = (4, 2)   # shoulder pads, the club's head: eight triangles
 FAR_ROD = (3,)      # limbs, blades and handles: three sides, eight triangles
 
 
-def _far_face(skin, eye_style):
-    # Eyes are quads facing forward.
-    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.46), mat=skin, seg=FAR_ROUND)]
-    if eye_style == "round":
-        for x in (-0.085, 0.085):
-            p.append(part("Bip001 Head", "quad", (x, 0.23, 0.225), (0, 180, 0), (0.07, 0.09, 1), "Materials/Eye"))
-    else:
-        for x, z in ((-0.09, 14), (0.09, -14)):
-            p.append(part("Bip001 Head", "quad", (x, 0.22, 0.228), (0, 180, z), (0.1, 0.04, 1), "Materials/Eye"))
-    return p
-
-
-def _far_limbs(skin, boots, hands=False):
-    p = []
-    for side in ("L", "R"):
-        arm = "Bip001 %s UpperArm" % side
-        p.append(part(arm, "cylinder", (0, -0.2, 0), scale=(0.14, 0.2, 0.14), seg=FAR_ROD))
-        if hands:  # an enemy's green hands show against its red arms
-            p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin, seg=FAR_BALL))
-        thigh = "Bip001 %s Thigh" % side
-        p.append(part(thigh, "cylinder", (0, -0.2, 0), scale=(0.15, 0.2, 0.15), seg=FAR_ROD))
-        p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
-    return p
-
-
 def soldier_far():
     return [
         part("Bip001 Spine", "box", (0, 0.08, 0), scale=(0.38, 0.48, 0.26)),
@@ -130,30 +105,23 @@ def soldier_far():
         part("Bip001 Head", "box", (0, 0.5, -0.03), scale=(0.07, 0.2, 0.34), mat="Materials/Plume"),
         part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.22), (90, 0, 0), (0.08, 0.23, 0.1), "Materials/Steel",
              seg=FAR_ROD),
-    ] + _far_face("Materials/Skin", "round") + _far_limbs("Materials/Skin", "Materials/Wood")
+    ] + _face("Materials/Skin", far=True) + _limbs("Materials/Skin", "Materials/Wood", far=True, hands=False)
 
 
 def enemy_far():
-    p = [
-        part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.38, 0.18, 0.28)),
-        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38), seg=FAR_ROUND),
-        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=FAR_BALL),
-        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=FAR_BALL),
-        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5), seg=FAR_ROUND),
-        part("Bip001 Head", "cylinder", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.11, 0.07), "Materials/Horn", seg=FAR_ROD),
-        part("Bip001 Head", "cylinder", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.11, 0.07), "Materials/Horn", seg=FAR_ROD),
-        part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood",
-             seg=FAR_ROD),
-        part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood",
-             seg=FAR_BALL),
-    ]
-    return (p + _far_face("Materials/EnemySkin", "angry") +
-            _far_limbs("Materials/EnemySkin", "Materials/StoneDark", hands=True))
+    p = _enemy_body(FAR_ROUND, FAR_BALL, ("cylinder", 0.11, FAR_ROD), FAR_ROD)
+    return (p + _face("Materials/EnemySkin", "angry", far=True) +
+            _limbs("Materials/EnemySkin", "Materials/StoneDark", far=True))
 
 
-def _face(skin, eye_style="round"):
-    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin, seg=HEAD)]
-    if eye_style == "round":
+def _face(skin, eye_style="round", far=False):
+    p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin, seg=FAR_ROUND if far else HEAD)]
+    if far:  # eyes as quads facing forward
+        for x, z, size in (((-0.085, 0, (0.07, 0.09, 1)), (0.085, 0, (0.07, 0.09, 1))) if eye_style == "round" else
+                           ((-0.09, 14, (0.1, 0.04, 1)), (0.09, -14, (0.1, 0.04, 1)))):
+            y, front = (0.23, 0.225) if eye_style == "round" else (0.22, 0.228)
+            p.append(part("Bip001 Head", "quad", (x, y, front), (0, 180, z), size, "Materials/Eye"))
+    elif eye_style == "round":
         for x in (-0.085, 0.085):
             p.append(part("Bip001 Head", "sphere", (x, 0.23, 0.2), scale=(0.07, 0.09, 0.04), mat="Materials/Eye",
                           seg=TINY))
@@ -163,14 +131,24 @@ def _face(skin, eye_style="round"):
     return p
 
 
-def _limbs(skin, boots, limb=LIMB):
+def _limbs(skin, boots, limb=LIMB, far=False, hands=True):
+    """Arms, hands, thighs and boots; far ones have three-sided arms and thighs,
+    and hands only where `hands` (an enemy's green hands show against its red
+    arms, a soldier's are lost in its sleeves)."""
     p = []
     for side in ("L", "R"):
         arm = "Bip001 %s UpperArm" % side
-        p.append(part(arm, "capsule", (0, -0.18, 0), scale=(0.14, 0.22, 0.14), seg=limb))
-        p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin, seg=TINY))
         thigh = "Bip001 %s Thigh" % side
-        p.append(part(thigh, "capsule", (0, -0.2, 0), scale=(0.15, 0.22, 0.15), seg=limb))
+        if far:
+            p.append(part(arm, "cylinder", (0, -0.2, 0), scale=(0.14, 0.2, 0.14), seg=FAR_ROD))
+        else:
+            p.append(part(arm, "capsule", (0, -0.18, 0), scale=(0.14, 0.22, 0.14), seg=limb))
+        if hands:
+            p.append(part(arm, "sphere", (0, -0.4, 0), scale=0.12, mat=skin, seg=FAR_BALL if far else TINY))
+        if far:
+            p.append(part(thigh, "cylinder", (0, -0.2, 0), scale=(0.15, 0.2, 0.15), seg=FAR_ROD))
+        else:
+            p.append(part(thigh, "capsule", (0, -0.2, 0), scale=(0.15, 0.22, 0.15), seg=limb))
         p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
     return p
 
@@ -193,23 +171,32 @@ def soldier_parts():
     return p + _face("Materials/Skin") + _limbs("Materials/Skin", "Materials/Wood")
 
 
-def enemy_parts():
-    p = [
+def _enemy_body(round_seg, ball_seg, horn, rod_seg):
+    """An enemy's body, helmet and club at the given segments; `horn` is the
+    horns' mesh, half-length and segments."""
+    horn_mesh, horn_length, horn_seg = horn
+    return [
         part("Bip001 Pelvis", "box", (0, 0, 0), scale=(0.38, 0.18, 0.28)),
         # A round belly and shoulder pads: a heavier, wider shape than a soldier.
-        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38), seg=HEAD),
-        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=SMALL),
-        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=SMALL),
+        part("Bip001 Spine", "sphere", (0, 0.16, 0.02), scale=(0.5, 0.42, 0.38), seg=round_seg),
+        part("Bip001 L UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=ball_seg),
+        part("Bip001 R UpperArm", "sphere", (0, 0.0, 0), scale=0.2, seg=ball_seg),
         # Horned helmet.
-        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5), seg=HEAD),
-        part("Bip001 Head", "capsule", (-0.24, 0.43, 0), (0, 0, 35), (0.07, 0.13, 0.07), "Materials/Horn", seg=HORN),
-        part("Bip001 Head", "capsule", (0.24, 0.43, 0), (0, 0, -35), (0.07, 0.13, 0.07), "Materials/Horn", seg=HORN),
+        part("Bip001 Head", "sphere", (0, 0.29, -0.01), scale=(0.5, 0.3, 0.5), seg=round_seg),
+        part("Bip001 Head", horn_mesh, (-0.24, 0.43, 0), (0, 0, 35), (0.07, horn_length, 0.07), "Materials/Horn",
+             seg=horn_seg),
+        part("Bip001 Head", horn_mesh, (0.24, 0.43, 0), (0, 0, -35), (0.07, horn_length, 0.07), "Materials/Horn",
+             seg=horn_seg),
         # Club in the right hand.
         part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.16), (90, 0, 0), (0.07, 0.16, 0.07), "Materials/Wood",
-             seg=ROD),
+             seg=rod_seg),
         part("Bip001 R UpperArm", "sphere", (0, -0.42, 0.36), scale=(0.2, 0.2, 0.24), mat="Materials/Wood",
-             seg=SMALL),
+             seg=ball_seg),
     ]
+
+
+def enemy_parts():
+    p = _enemy_body(HEAD, SMALL, ("capsule", 0.13, HORN), ROD)
     return p + _face("Materials/EnemySkin", "angry") + _limbs("Materials/EnemySkin", "Materials/StoneDark")
 
 

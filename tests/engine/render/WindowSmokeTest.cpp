@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/resources/Resources.h"
 #include "engine/runtime/Engine.h"
@@ -249,6 +250,38 @@ TEST_P(WindowSmoke, LitMeshesTakeTheLightAndThenTheirEmissionWithOrWithoutATextu
     // then the emission added (the blue channel saturates).
     EXPECT_TRUE(Near(p.At(145 + 62, 85 + 62), Color(0.5f * light.r, 0, 0.2f))) << "red quadrant";
     EXPECT_TRUE(Near(p.At(145 + 187, 85 + 187), Color(0.5f * light.r, light.g, 1))) << "white quadrant";
+}
+
+TEST_P(WindowSmoke, ACrowdOfSkinnedFiguresDrawsEachWhereItsBoneIsInItsOwnColour) {
+    box->SetEnabled(false);
+    quad->SetEnabled(false);
+    // 10 x 12 balls of about 500 triangles between the UI panels, each its own
+    // colour: the crowd's draw is cut into parts, each after a flush.
+    auto ball = Meshes::Rounded("sphere", 24, 12);
+    const int cols = 10, rows = 12;
+    auto colourOf = [](int i) { return Color(0.1f + 0.8f * static_cast<float>(i % 5) / 4.0f, 0.1f + 0.2f * static_cast<float>((i / 5) % 5), 0.1f + 0.8f * static_cast<float>(i / 25) / 4.0f, 1); };
+    auto at = [&](int c, int r) { return Vec3(-1.35f + 0.3f * static_cast<float>(c), 2.09f - 0.38f * static_cast<float>(r), 0); };
+    for (int i = 0; i < cols * rows; ++i) {
+        auto* f = GameObject::Create("figure")->AddComponent<SkinnedMeshRenderer>();
+        f->transform().SetPosition(at(i % cols, i / cols));
+        f->castShadows = false;
+        SkinnedMeshRenderer::Part part;
+        part.mesh = ball;
+        part.scale = Vec3(0.24f);
+        f->AddPart(part);
+        f->sharedMaterial = Unlit(colourOf(i));
+    }
+    engine->RunFrame(1.0f / 60);
+    const RenderStats& st = engine->System<RenderSystem>().stats();
+    EXPECT_EQ(st.instances, cols * rows);
+    EXPECT_GT(st.triangles, 40000) << "parts after several flushes";
+    Picture p = Screenshot();
+    // 60-degree camera 5 units away: 480 pixels for 2.887 units up, 270 for 1.624 across.
+    for (int i = 0; i < cols * rows; ++i) {
+        Vec3 w = at(i % cols, i / cols);
+        int x = static_cast<int>(270 + w.x / 1.6238f * 270), y = static_cast<int>(480 - w.y / 2.8868f * 480);
+        EXPECT_TRUE(Near(p.At(x, y), colourOf(i))) << "figure " << i << " at " << x << "," << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowSmoke, ::testing::Values(false, true),
