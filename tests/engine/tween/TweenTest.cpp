@@ -336,3 +336,24 @@ TEST(TweenWithoutEngine, CreatorsAndHandlesDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TweenTest, TweensStartedAndFinishedOverAndOverReuseTheirMemory) {
+    // Waves of pop-in tweens, as a battle's new fighters start them.
+    auto wave = [&] {
+        for (int i = 0; i < 20; ++i) Tweens::Scale(go->transform(), 1.0f + static_cast<float>(i), 0.2f);
+        Frames(3);
+        ASSERT_EQ(manager().activeCount(), 0u);
+    };
+    wave();
+    wave();
+    const BlockPool::Stats warm = TweenMemory().GetStats();
+    for (int i = 0; i < 5; ++i) wave();
+    const BlockPool::Stats later = TweenMemory().GetStats();
+    EXPECT_GT(later.requests, warm.requests);
+    EXPECT_EQ(later.heapAllocations, warm.heapAllocations) << "the records, tracks and id map reuse the blocks";
+    EXPECT_EQ(go->transform().localScale(), Vec3(20.0f));
+}
+
+}  // namespace
