@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/Layers.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -73,8 +74,15 @@ struct Recorder : Component {
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Physics::ResetSettings(); }
-    void TearDown() override { Physics::ResetSettings(); }
+    // Tests name layers and change the settings: each starts from the built-in ones.
+    void SetUp() override {
+        Physics::ResetSettings();
+        Layers::ResetToBuiltIn();
+    }
+    void TearDown() override {
+        Physics::ResetSettings();
+        Layers::ResetToBuiltIn();
+    }
 
     // One frame of exactly one physics step.
     void Step(int n = 1) {
