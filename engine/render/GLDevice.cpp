@@ -587,17 +587,15 @@ void GLDevice::RenderFrame(RenderSystem& system) {
     if (cam) {
         system.BuildQueue(*cam, queue_);
         Mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
-        // The level's opaque pieces and the blob shadows on them first, then a
-        // flush: software GL rasterises them on its threads while the calling
-        // thread bins the figures (see GLSkinnedDraw), which pays more than the
-        // ground and shadows that figures would have hidden had they come
-        // first. Figures drawn over the shadows give the same picture, but for
-        // the soles of feet standing in another figure's blob.
+        // The level's opaque pieces first, then a flush: software GL rasterises
+        // them on its threads while the calling thread bins the figures (see
+        // GLSkinnedDraw), which pays more than the ground that figures would
+        // have hidden had they come first.
         skinned_.Upload(queue_);
-        DrawBatches(queue_, vp, 0, 1);
+        DrawBatches(queue_, vp, 0, 0);
         gl::Flush();
         skinned_.Draw(queue_, vp, *stats_);
-        DrawBatches(queue_, vp, 2, 2);
+        DrawBatches(queue_, vp, 1, 2);
         DrawBatches(queue_, vp, 3, 3);
         DrawLinesAndLabels(queue_, vp);
     }
