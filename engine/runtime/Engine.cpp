@@ -38,6 +38,7 @@ void Engine::AtDestroyPoint(std::function<void()> change) {
 void Engine::ReleaseIdleMemory() {
     AtDestroyPoint([this] {
         for (auto& s : systems_) s.system->ReleaseIdleMemory();
+        world_.ReleaseIdleMemory();
         Object::ReleaseIdleSlots();
         ReturnFreeMemory();
     });

@@ -293,4 +293,11 @@ void DestroyImmediate(Object* object) {
     }
 }
 
+void World::ReleaseIdleMemory() {
+    roots_.shrink_to_fit();
+    for (auto* list : {&updateList_, &startQueue_, &destroyQueue_, &startScratch_, &destroyScratch_, &laterImmediates_})
+        list->shrink_to_fit();
+    objects_.shrink_to_fit();
+}
+
 }  // namespace ink

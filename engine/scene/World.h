@@ -56,6 +56,10 @@ public:
     const std::vector<Transform*>& roots() { return roots_; }
     ConstPtrView<Transform> roots() const { return ConstPtrView<Transform>(roots_); }
     size_t objectCount() const { return objects_.size() - holes_; }
+    // Gives back the room the object, update, start and destroy lists grew for
+    // a larger crowd than they hold now (Engine::ReleaseIdleMemory, between
+    // frame passes). Their contents stay.
+    void ReleaseIdleMemory();
     // Whether a destroy (callbacks included) is running now.
     bool destroying() const { return destroyDepth_ > 0; }
 
