@@ -49,8 +49,11 @@ public:
     // first `keep` free ones in list order; objects in use stay. A frame later
     // (once they are gone) the allocator's free pages go back to the system.
     void ReleaseIdle(size_t keep = kIdleKept);
-    // Free objects kept per key between levels: about a level's army.
-    static constexpr size_t kIdleKept = 128;
+    // Free objects kept per key between levels: a first wave of a level's
+    // soldiers, enemies or effects. More kept the largest level's enemies and
+    // effects resident for the rest of the run (each key grew to what its
+    // busiest level had used at once).
+    static constexpr size_t kIdleKept = 32;
     // Destroys `object` (deferred) when it exists; not a pool operation.
     static void NormalDestroy(ink::GameObject* object);
 
