@@ -21,6 +21,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/PairCache.h"
 
 namespace ink {
@@ -245,7 +246,7 @@ struct PhysicsImpl {
     std::unique_ptr<btCollisionAlgorithmCreateFunc> groundContacts;
     PhysicsDispatcher dispatcher;
     PairCache pairCache;  // before the broadphase, which uses it
-    btDbvtBroadphase broadphase{&pairCache};
+    LayeredBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     PhysicsDynamicsWorld world;

@@ -1,0 +1,136 @@
+#include "engine/physics/detail/LayeredBroadphase.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+
+namespace ink {
+namespace {
+
+// Bullet's stage lists (its own helpers are private to its source).
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+// Adds every overlap of the tree with `proxy`'s leaf to the pair cache, as
+// Bullet's broadphase does.
+struct LeafCollider : btDbvt::ICollide {
+    btDbvtBroadphase& bp;
+    btDbvtProxy* proxy;
+    LeafCollider(btDbvtBroadphase& b, btDbvtProxy* p) : bp(b), proxy(p) {}
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+        if (na == nb) return;
+        bp.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(na->data), static_cast<btDbvtProxy*>(nb->data));
+        ++bp.m_newpairs;
+    }
+    void Process(const btDbvtNode* n) override { Process(n, proxy->leaf); }
+};
+
+}  // namespace
+
+void LayeredBroadphase::CountMoving(int group, int delta) {
+    const uint32_t bits = static_cast<uint32_t>(group);
+    for (int b = 0; b < 32; ++b) {
+        if (!(bits & (1u << b))) continue;
+        int& n = movingCount_[static_cast<size_t>(b)];
+        n += delta;
+        if (n > 0)
+            movingGroups_ |= 1u << b;
+        else
+            movingGroups_ &= ~(1u << b);
+    }
+}
+
+btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                  void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+    btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+    CountMoving(group, 1);  // new proxies start in the moving set
+    return p;
+}
+
+void LayeredBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if (proxy->stage != STAGECOUNT) CountMoving(proxy->m_collisionFilterGroup, -1);
+    btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
+}
+
+// Bullet's setAabb (without deferred collision), but the moving set is only
+// searched when it holds a group the proxy's mask names.
+void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btDispatcher* dispatcher) {
+    if (m_deferedcollide) {
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    // Bullet refreshes a kinematic body's bounds every step; one that stands
+    // still would so stay in the moving set for good and make every proxy
+    // whose mask names its group search that set. Left alone, it settles in
+    // the fixed set like a static one. Its pairs are those it had: a proxy whose
+    // bounds did not change finds no new overlap, and others find it in either set.
+    if (proxy->m_aabbMin == aabbMin && proxy->m_aabbMax == aabbMax &&
+        static_cast<const btCollisionObject*>(proxy->m_clientObject)->isStaticOrKinematicObject())
+        return;
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool docollide = false;
+    if (proxy->stage == STAGECOUNT) {  // fixed -> moving set
+        m_sets[1].remove(proxy->leaf);
+        proxy->leaf = m_sets[0].insert(aabb, proxy);
+        CountMoving(proxy->m_collisionFilterGroup, 1);
+        docollide = true;
+    } else {
+        ++m_updates_call;
+        if (Intersect(proxy->leaf->volume, aabb)) {
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+            if (delta[0] < 0) velocity[0] = -velocity[0];
+            if (delta[1] < 0) velocity[1] = -velocity[1];
+            if (delta[2] < 0) velocity[2] = -velocity[2];
+            if (m_sets[0].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+                ++m_updates_done;
+                docollide = true;
+            }
+        } else {
+            m_sets[0].update(proxy->leaf, aabb);
+            ++m_updates_done;
+            docollide = true;
+        }
+    }
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    if (!docollide) return;
+    m_needcleanup = true;
+    LeafCollider collider(*this, proxy);
+    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, collider);
+    if (static_cast<uint32_t>(proxy->m_collisionFilterMask) & movingGroups_)
+        m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, collider);
+}
+
+void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // This pass moves the proxies of the next stage list to the fixed set.
+    for (btDbvtProxy* p = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; p; p = p->links[1])
+        CountMoving(p->m_collisionFilterGroup, -1);
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void LayeredBroadphase::resetPool(btDispatcher* dispatcher) {
+    btDbvtBroadphase::resetPool(dispatcher);
+    if (m_sets[0].m_leaves == 0) {
+        movingCount_.fill(0);
+        movingGroups_ = 0;
+    }
+}
+
+}  // namespace ink

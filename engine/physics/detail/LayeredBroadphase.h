@@ -1,0 +1,36 @@
+#pragma once
+// Bullet's dynamic-tree broadphase that knows which collision groups sit in its
+// set of moving proxies, so that a moving proxy whose mask names none of them
+// skips its search of that set: every overlap it would find there is a pair
+// the collision matrix refuses. A battle's falling ragdoll bones, which touch
+// only the ground and the course, so no longer walk the tree of the moving
+// crowd. The pairs found are the same as with Bullet's own broadphase.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <array>
+#include <cstdint>
+
+namespace ink {
+
+class LayeredBroadphase : public btDbvtBroadphase {
+public:
+    explicit LayeredBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+    // The groups of the proxies in the moving set (each bit with a proxy).
+    uint32_t movingGroups() const { return movingGroups_; }
+
+private:
+    void CountMoving(int group, int delta);
+    std::array<int, 32> movingCount_{};
+    uint32_t movingGroups_ = 0;
+};
+
+}  // namespace ink
