@@ -12,16 +12,19 @@ GameObject* GameObject::Create(std::string name) { return World::Current().Creat
 
 GameObject* GameObject::Find(std::string_view name) { return World::Current().FindObjectByName(name); }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_.parent_;
+    const bool now = activeSelf_ && (!parent || parent->owner_.activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the descendants' inputs are unchanged too
+    activeInHierarchy_ = now;
+    for (Transform* c : transform_.children_) c->owner_.RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     OnHierarchyActiveMaybeChanged(wasActive);
 }
 

@@ -34,7 +34,9 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // This object and every ancestor are active. Kept up to date by SetActive and
+    // SetParent, so reading it costs no walk up the parents.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
@@ -110,6 +112,9 @@ private:
     // Runs Awake/OnEnable/OnDisable after a change that may have changed activeInHierarchy.
     void OnHierarchyActiveMaybeChanged(bool wasActive);
     void PropagateActivation(bool nowActive);
+    // Recomputes activeInHierarchy_ from activeSelf_ and the parent's, and the
+    // descendants' where it changed. Runs before any callback sees the change.
+    void RefreshActiveInHierarchy();
     void WakeComponent(Component& c);
     // The lookups' one body for both constnesses: Self is GameObject or const
     // GameObject, and T carries the same constness.
@@ -130,6 +135,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

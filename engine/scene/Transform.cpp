@@ -170,6 +170,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_ = ws;
         }
     }
+    owner_.RefreshActiveInHierarchy();
     MarkDirty();
     owner_.OnHierarchyActiveMaybeChanged(wasActive);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -82,6 +83,79 @@ TEST_F(SceneTest, ComponentsOnInactiveObjectsWakeWhenTheObjectFirstBecomesActive
     EXPECT_FALSE(child->activeInHierarchy());
     parent->SetActive(true);
     EXPECT_EQ(Recorder::log(), (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+}
+
+// activeInHierarchy computed the slow way, from the parents' flags.
+bool ActiveByWalk(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+// Checks, from inside every enable and disable callback, that each live object's
+// activeInHierarchy agrees with the walk; some callbacks also toggle another
+// object, so changes nest.
+struct HierarchyChecker : Component {
+    static std::vector<Ref<GameObject>>& all() {
+        static std::vector<Ref<GameObject>> v;
+        return v;
+    }
+    static int& mismatches() {
+        static int n = 0;
+        return n;
+    }
+    static void CheckAll() {
+        for (const auto& r : all())
+            if (const GameObject* o = r.get(); o && o->activeInHierarchy() != ActiveByWalk(*o)) ++mismatches();
+    }
+    Ref<GameObject> toggles;  // flipped from OnEnable when set
+    void OnEnable() override {
+        CheckAll();
+        if (GameObject* t = toggles.get()) t->SetActive(!t->activeSelf());
+    }
+    void OnDisable() override { CheckAll(); }
+};
+
+TEST_F(SceneTest, ActiveInHierarchyAgreesWithTheParentsThroughTogglesReparentingAndDestroys) {
+    HierarchyChecker::all().clear();
+    HierarchyChecker::mismatches() = 0;
+    std::mt19937 rng(7);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    std::vector<Ref<GameObject>>& objects = HierarchyChecker::all();
+    // A chain twelve deep plus a dozen loose objects.
+    for (int i = 0; i < 24; ++i) {
+        GameObject* o = GameObject::Create("o" + std::to_string(i));
+        if (i > 0 && i < 12) o->transform().SetParent(&objects.back()->transform());
+        objects.emplace_back(o);
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto* c = objects[i]->AddComponent<HierarchyChecker>();
+        if (i % 5 == 0) c->toggles = objects[(i * 7 + 3) % objects.size()];
+    }
+    for (int step = 0; step < 600; ++step) {
+        std::vector<GameObject*> live;
+        for (const auto& r : objects)
+            if (GameObject* o = r.get()) live.push_back(o);
+        if (live.size() < 4) break;
+        GameObject* o = live[pick(live.size())];
+        const size_t op = pick(20);
+        if (op < 9) {
+            o->SetActive(!o->activeSelf());
+        } else if (op < 18) {
+            // Under another object or back to the root; a cycle is refused.
+            GameObject* p = op == 17 ? nullptr : live[pick(live.size())];
+            o->transform().SetParent(p ? &p->transform() : nullptr, op % 2 == 0);
+        } else if (step > 300) {
+            DestroyImmediate(o);
+        }
+        for (const auto& r : objects) {
+            if (const GameObject* l = r.get()) {
+                ASSERT_EQ(l->activeInHierarchy(), ActiveByWalk(*l)) << "step " << step;
+            }
+        }
+    }
+    EXPECT_EQ(HierarchyChecker::mismatches(), 0);
+    HierarchyChecker::all().clear();
 }
 
 TEST_F(SceneTest, DisabledComponentGetsNoStartOrUpdateUntilEnabled) {
