@@ -196,7 +196,13 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
             if (inWindow(ev.time + static_cast<double>(k) * len) && !fire(ev)) return;
 }
 
+void Animator::PrefetchTargets() const {
+    for (const Binding& b : bindings_)
+        if (const GameObject* go = b.object.get()) go->transform().PrefetchLocal();
+}
+
 void Animator::Pose() {
+    PrefetchTargets();
     const AnimatorController& c = *controller_;
     const auto& state = c.states[state_];
     const AnimationClip* clip = state.clip.get();

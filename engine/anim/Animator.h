@@ -68,6 +68,9 @@ public:
 
     // One frame of animation of `dt` seconds (the animation system calls this).
     void Advance(float dt);
+    // Starts loading the targets' transforms into the cache (the animation
+    // system calls it for the next animator while it advances this one).
+    void PrefetchTargets() const;
 
     void Awake() override;
 

@@ -21,6 +21,8 @@ void AnimatorSystem::OnAnimate() {
             dead = true;
             continue;
         }
+        const Animator* next = i + 1 < count ? animators_[i + 1].get() : nullptr;
+        if (next) next->PrefetchTargets();
         if (a->isActiveAndEnabled()) a->Advance(dt);
     }
     if (dead) std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });

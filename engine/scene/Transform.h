@@ -84,6 +84,15 @@ public:
 
     uint64_t version() const;
 
+    // A hint that the local values are about to be read or written (a batch of
+    // writes issues it for every target first, so their memory loads overlap).
+    void PrefetchLocal() const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&localPosition_, 1);
+        __builtin_prefetch(&stamp_, 1);
+#endif
+    }
+
 private:
     friend class GameObject;
     friend class World;
@@ -95,15 +104,17 @@ private:
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // What a write of the local values touches comes first, together, so posing
+    // a bone reads and writes as few cache lines as it can.
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = math::Identity();
     Vec3 localScale_{1, 1, 1};
+    mutable bool dirty_ = false;
+    uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_ = math::Identity();
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1.0f};
-    mutable bool dirty_ = false;
-    uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
 };
 
 }  // namespace ink
