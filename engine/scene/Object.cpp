@@ -11,12 +11,17 @@
 #include "engine/core/Log.h"
 
 namespace ink {
+namespace detail {
+HandleTable g_handles;
+}  // namespace detail
+
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::HandleSlot;
 struct Registry {
+    Registry() { Publish(); }
+    ~Registry() { detail::g_handles = {}; }
+    // Called after every change that may move or resize `slots`.
+    void Publish() { detail::g_handles = {slots.data(), slots.size()}; }
     std::vector<Slot> slots{Slot{}};  // slot 0 is the none handle
     // A min-heap: the lowest free slot is taken first, so that the slots in
     // use gather at the front and the free rest can be cut.
@@ -40,6 +45,7 @@ Object::Object() {
     } else {
         slot = static_cast<uint32_t>(r.slots.size());
         r.slots.push_back({nullptr, r.generationFloor});
+        r.Publish();
     }
     r.slots[slot].object = this;
     id_ = {slot, r.slots[slot].generation};
@@ -74,15 +80,8 @@ void Object::ReleaseIdleSlots() {
         std::make_heap(r.freeSlots.begin(), r.freeSlots.end(), std::greater<>{});
     }
     r.slots.shrink_to_fit();
+    r.Publish();
     r.freeSlots.shrink_to_fit();
-}
-
-Object* Object::Resolve(ObjectId id) {
-    if (!id) return nullptr;
-    Registry& r = Reg();
-    if (id.slot >= r.slots.size()) return nullptr;
-    const Slot& s = r.slots[id.slot];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Reg().live; }

@@ -2,6 +2,7 @@
 // Base of everything that lives in the scene (scene objects and components), and
 // the generational handles that refer to them. A handle to a destroyed object
 // reads as none; it never dangles. Slot 0 is never used, so a zero handle is none.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -18,6 +19,21 @@ struct ObjectId {
     explicit operator bool() const { return slot != 0; }
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
+
+namespace detail {
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// The handle slots as Resolve reads them, kept in step with the registry's
+// table each time the table grows or shrinks (inline: handles are resolved in
+// every inner loop).
+struct HandleTable {
+    const HandleSlot* slots = nullptr;
+    size_t count = 0;
+};
+extern HandleTable g_handles;
+}  // namespace detail
 
 class Object {
 public:
@@ -48,6 +64,12 @@ private:
     bool destroyPending_ = false;
     bool destroying_ = false;  // its destroy callbacks are running (re-entrancy guard)
 };
+
+inline Object* Object::Resolve(ObjectId id) {
+    if (!id || id.slot >= detail::g_handles.count) return nullptr;
+    const detail::HandleSlot& s = detail::g_handles.slots[id.slot];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 
 namespace detail {
 // A handle to an object that is gone was dereferenced: a programming error.
