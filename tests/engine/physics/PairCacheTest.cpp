@@ -78,48 +78,55 @@ TEST(PairCache, RemovingAnObjectLeavesThePairArrayAsBulletsOwnCacheDoes) {
     for (const auto& [u0, u1] : Array(cache)) EXPECT_TRUE(u0 != gone + 1 && u1 != gone + 1);
 }
 
-}  // namespace
-
-TEST(PairCache, ReleasingIdleMemoryKeepsThePairsAndTheirLookups) {
-    constexpr int kObjects = 400;
-    Objects objects(kObjects);
-    btHashedOverlappingPairCache reference;
-    ink::PairCache cache;
-    std::mt19937 rng(5);
-    std::uniform_int_distribution<int> pick(0, kObjects - 1);
-    auto add = [&](int a, int b) {
+// Bullet's cache and ours, given the same pairs and removals.
+struct TwinCaches {
+    explicit TwinCaches(int n) : objects(n) {}
+    void Add(int a, int b) {
         if (a == b) return;
         reference.addOverlappingPair(objects[a], objects[b]);
         cache.addOverlappingPair(objects[a], objects[b]);
-    };
-    auto remove = [&](int gone) {
+    }
+    void Remove(int gone) {
         reference.removeOverlappingPairsContainingProxy(objects[gone], nullptr);
         cache.removeOverlappingPairsContainingProxy(objects[gone], nullptr);
-    };
+    }
+    Objects objects;
+    btHashedOverlappingPairCache reference;
+    ink::PairCache cache;
+};
+
+TEST(PairCache, ReleasingIdleMemoryKeepsThePairsAndTheirLookups) {
+    constexpr int kObjects = 400;
+    TwinCaches twin(kObjects);
+    ink::PairCache& cache = twin.cache;
+    std::mt19937 rng(5);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     // A crowd's worth of pairs, then most of the crowd leaves.
-    for (int k = 0; k < 6000; ++k) add(pick(rng), pick(rng));
-    for (int gone = 40; gone < kObjects; ++gone) remove(gone);
+    for (int k = 0; k < 6000; ++k) twin.Add(pick(kObjects), pick(kObjects));
+    for (int gone = 40; gone < kObjects; ++gone) twin.Remove(gone);
     const int capacityBefore = cache.getOverlappingPairArray().capacity();
     ASSERT_GT(cache.getNumOverlappingPairs(), 0);
     cache.ReleaseIdleMemory();
     EXPECT_LT(cache.getOverlappingPairArray().capacity(), capacityBefore / 8);
-    EXPECT_EQ(Array(cache), Array(reference));
+    EXPECT_EQ(Array(cache), Array(twin.reference));
     for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
         const btBroadphasePair& p = cache.getOverlappingPairArray()[i];
         EXPECT_EQ(cache.findPair(p.m_pProxy0, p.m_pProxy1), &p) << "pair " << i;
     }
     // Afterwards it grows and loses pairs exactly as before.
     for (int round = 0; round < 30; ++round) {
-        for (int k = 0; k < 40; ++k) add(pick(rng) % 60, pick(rng) % 60);
-        remove(pick(rng) % 60);
+        for (int k = 0; k < 40; ++k) twin.Add(pick(60), pick(60));
+        twin.Remove(pick(60));
         if (round % 10 == 9) cache.ReleaseIdleMemory();
-        ASSERT_EQ(Array(cache), Array(reference)) << "round " << round;
+        ASSERT_EQ(Array(cache), Array(twin.reference)) << "round " << round;
     }
     // An empty cache keeps the room it starts with.
-    for (int gone = 0; gone < kObjects; ++gone) remove(gone);
+    for (int gone = 0; gone < kObjects; ++gone) twin.Remove(gone);
     cache.ReleaseIdleMemory();
     EXPECT_EQ(cache.getNumOverlappingPairs(), 0);
     EXPECT_EQ(cache.getOverlappingPairArray().capacity(), 2);
-    add(1, 2);
-    EXPECT_EQ(Array(cache), Array(reference));
+    twin.Add(1, 2);
+    EXPECT_EQ(Array(cache), Array(twin.reference));
 }
+
+}  // namespace
