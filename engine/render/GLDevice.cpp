@@ -590,10 +590,10 @@ void GLDevice::RenderFrame(RenderSystem& system) {
         // The level's opaque pieces first, then a flush: software GL rasterises
         // them on its threads while the calling thread bins the figures (see
         // GLSkinnedDraw), which pays more than the ground that figures would
-        // have hidden had they come first.
+        // have hidden had they come first. Without figures nothing is split.
         skinned_.Upload(queue_);
         DrawBatches(queue_, vp, 0, 0);
-        gl::Flush();
+        if (!queue_.skinned().empty()) gl::Flush();
         skinned_.Draw(queue_, vp, *stats_);
         DrawBatches(queue_, vp, 1, 2);
         DrawBatches(queue_, vp, 3, 3);
