@@ -353,24 +353,44 @@ TEST_F(StoreTest, ASecondGameOnTheSameFolderReadsTheStoreAndKeepsNothing) {
 }
 
 // A disk that fills up in mid-run (here a file-size limit): one warning, and the
-// run goes on from an in-memory copy holding everything written so far.
+// run goes on from an in-memory copy holding everything written so far. Of
+// writes made together the file keeps none; made one by one, those before the
+// disk filled stay in it.
 TEST_F(StoreTest, AWriteThatFailsMidRunSwitchesToMemoryWithOneWarning) {
-    int code = RunInChild([&] {
-        if (!Store::Open(dir_)) return 1;
-        Store::SetInt("LEVEL", 2);
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = 64 * 1024;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-        LogCapture log;
-        for (int i = 0; i < 100; ++i) Store::SetString("k" + std::to_string(i), std::string(4000, 'x'));
-        if (log.Count(LogLevel::Warning) != 1 || log.Count(LogLevel::Error) != 0) return 3;
-        if (log.lines()[0].text.find("will not be kept") == std::string::npos) return 4;
-        if (Store::GetInt("LEVEL") != 2 || Store::GetString("k99").size() != 4000) return 5;
-        if (!Store::file().empty()) return 6;
-        return 0;
-    }, false);
-    EXPECT_EQ(code, 0);
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together ? "written together" : "written one by one");
+        fs::remove_all(dir_);
+        int code = RunInChild([&] {
+            if (!Store::Open(dir_)) return 1;
+            Store::SetInt("LEVEL", 2);
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = 64 * 1024;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+            LogCapture log;
+            auto writes = [] {
+                Store::SetInt("LEVEL", 3);
+                for (int i = 0; i < 100; ++i) Store::SetString("k" + std::to_string(i), std::string(4000, 'x'));
+            };
+            if (together) {
+                Store::WriteTogether(writes);
+            } else {
+                writes();
+            }
+            if (log.Count(LogLevel::Warning) != 1 || log.Count(LogLevel::Error) != 0) return 3;
+            if (log.lines()[0].text.find("will not be kept") == std::string::npos) return 4;
+            if (Store::GetInt("LEVEL") != 3 || Store::GetString("k0").size() != 4000 ||
+                Store::GetString("k99").size() != 4000)
+                return 5;
+            if (!Store::file().empty()) return 6;
+            return 0;
+        }, false);
+        EXPECT_EQ(code, 0);
+        ASSERT_TRUE(Store::Open(dir_));
+        EXPECT_EQ(Store::GetInt("LEVEL"), together ? 2 : 3);
+        EXPECT_EQ(Store::HasKey("k0"), !together);
+        Store::Close();
+    }
 }
 
 // Writes made together reach the file all or none, whenever the process ends:
@@ -407,33 +427,6 @@ TEST_F(StoreTest, WritesMadeTogetherAreKeptAllOrNone) {
         EXPECT_EQ(Store::HasKey("LastSignedTime"), c.kept);
         Store::Close();
     }
-}
-
-// A disk that fills during writes made together: the file keeps none of them,
-// the run goes on in memory with all of them, and one warning says so.
-TEST_F(StoreTest, WritesMadeTogetherOnAFullDiskGoOnInMemory) {
-    int code = RunInChild([&] {
-        if (!Store::Open(dir_)) return 1;
-        Store::SetInt("LEVEL", 2);
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = 64 * 1024;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-        LogCapture log;
-        Store::WriteTogether([] {
-            Store::SetInt("LEVEL", 3);
-            for (int i = 0; i < 100; ++i) Store::SetString("k" + std::to_string(i), std::string(4000, 'x'));
-        });
-        if (log.Count(LogLevel::Warning) != 1 || log.Count(LogLevel::Error) != 0) return 3;
-        if (!Store::file().empty()) return 4;
-        if (Store::GetInt("LEVEL") != 3 || Store::GetString("k0").size() != 4000 || Store::GetString("k99").size() != 4000)
-            return 5;
-        return 0;
-    }, false);
-    EXPECT_EQ(code, 0);
-    ASSERT_TRUE(Store::Open(dir_));
-    EXPECT_EQ(Store::GetInt("LEVEL"), 2);
-    EXPECT_FALSE(Store::HasKey("k0"));
 }
 
 // A data folder named like an SQLite URI is a plain folder.
