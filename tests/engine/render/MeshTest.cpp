@@ -51,7 +51,9 @@ TEST_P(Primitive, HasItsSizeAndFacesThatTurnOutward) {
         }
         if (mesh->lod) {
             EXPECT_LT(mesh->lod->triangleCount(), mesh->triangleCount()) << mesh->name;
-            if (mesh->lod->lod) EXPECT_LT(mesh->lod->lodPixels, mesh->lodPixels) << mesh->name;
+            if (mesh->lod->lod) {
+                EXPECT_LT(mesh->lod->lodPixels, mesh->lodPixels) << mesh->name;
+            }
         }
     }
     if (top->lod) {
