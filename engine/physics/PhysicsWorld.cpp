@@ -59,6 +59,7 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
     BulletMemory::Install();
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.setPairedElsewhere(kPlanarFlag);
     groundContacts = RegisterGroundContacts(dispatcher, groundSolver);
     // Only active objects get their bounds refreshed by Bullet; static colliders
     // moved by game code are refreshed here when they move.

@@ -22,15 +22,25 @@ void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
 }
 
 // Adds every overlap of the tree with `proxy`'s leaf to the pair cache, as
-// Bullet's broadphase does.
+// Bullet's broadphase does. Overlaps the pair cache's filter would refuse for
+// their groups or for both sides being paired elsewhere are counted (Bullet's
+// clean-up pass sizes itself by the count) but go no further.
 struct LeafCollider : btDbvt::ICollide {
     btDbvtBroadphase& bp;
     btDbvtProxy* proxy;
-    LeafCollider(btDbvtBroadphase& b, btDbvtProxy* p) : bp(b), proxy(p) {}
+    int elsewhere;
+    LeafCollider(btDbvtBroadphase& b, btDbvtProxy* p, int flag) : bp(b), proxy(p), elsewhere(flag) {}
     void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
         if (na == nb) return;
-        bp.m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(na->data), static_cast<btDbvtProxy*>(nb->data));
         ++bp.m_newpairs;
+        auto* a = static_cast<btDbvtProxy*>(na->data);
+        auto* b = static_cast<btDbvtProxy*>(nb->data);
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return;
+        if (elsewhere && (static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex3() & elsewhere) &&
+            (static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex3() & elsewhere))
+            return;
+        bp.m_paircache->addOverlappingPair(a, b);
     }
     void Process(const btDbvtNode* n) override { Process(n, proxy->leaf); }
 };
@@ -112,7 +122,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
     ListAppend(proxy, m_stageRoots[m_stageCurrent]);
     if (!docollide) return;
     m_needcleanup = true;
-    LeafCollider collider(*this, proxy);
+    LeafCollider collider(*this, proxy, pairedElsewhere_);
     m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, collider);
     if (static_cast<uint32_t>(proxy->m_collisionFilterMask) & movingGroups_)
         m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, collider);

@@ -27,10 +27,16 @@ public:
     // The groups of the proxies in the moving set (each bit with a proxy).
     uint32_t movingGroups() const { return movingGroups_; }
 
+    // Proxies whose objects both carry `flag` in their third user index never
+    // pair here (their pairs are found elsewhere); the pair cache's filter must
+    // refuse such pairs too. 0: none.
+    void setPairedElsewhere(int flag) { pairedElsewhere_ = flag; }
+
 private:
     void CountMoving(int group, int delta);
     std::array<int, 32> movingCount_{};
     uint32_t movingGroups_ = 0;
+    int pairedElsewhere_ = 0;
 };
 
 }  // namespace ink
