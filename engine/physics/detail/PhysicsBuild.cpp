@@ -335,6 +335,8 @@ void PhysicsImpl::RebuildBody(int i) {
                                                                             : cr.geom.radius;
             r.planarBottom = offset.y() - half;
             r.planarTop = offset.y() + half;
+            r.planarInvMassX = (c & FreezePositionX) ? 0.0f : r.invMass;
+            r.planarInvMassZ = (c & FreezePositionZ) ? 0.0f : r.invMass;
         }
     }
     body.setUserIndex3(r.planar ? kPlanarFlag : 0);

@@ -116,8 +116,7 @@ void Clamp(CrowdBody& c, const CrowdPlane* planes, int count) {
 
 }  // namespace
 
-void PhysicsImpl::StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, const btBroadphaseProxy& proxy,
-                                 float above) {
+void PhysicsImpl::StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, int group, int mask, float above) {
     solidHits.clear();
     for (; layers; layers &= layers - 1) {
         const int l = std::countr_zero(layers);
@@ -131,8 +130,7 @@ void PhysicsImpl::StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, co
             const ColliderRec& s = colliders[static_cast<size_t>(ci)];
             if (!s.collider || !s.staticObject) continue;
             const btBroadphaseProxy* sp = s.staticObject->getBroadphaseHandle();
-            if (sp && (sp->m_collisionFilterGroup & proxy.m_collisionFilterMask) &&
-                (proxy.m_collisionFilterGroup & sp->m_collisionFilterMask))
+            if (sp && (sp->m_collisionFilterGroup & mask) && (group & sp->m_collisionFilterMask))
                 solidHits.push_back(ci);
         }
     }
@@ -140,22 +138,20 @@ void PhysicsImpl::StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, co
 
 bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float minZ, float maxZ,
                               std::vector<CrowdPlane>& out) {
-    const BodyRec& br = bodies[static_cast<size_t>(c.body)];
-    const btBroadphaseProxy* proxy = br.body->getBroadphaseHandle();
-    if (!proxy) return true;
-    const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
+    if (!c.group && !c.mask) return true;  // no proxy: outside the collision rules
+    const int group = c.group, mask = c.mask;
     const btVector3 qmin(minX, c.bottom, minZ), qmax(maxX, c.top, maxZ);
     // What the solid must overlap: the query box, above the body's floor.
     auto relevant = [&](const btVector3& smin, const btVector3& smax) {
         return smax.y() - kBelow > c.bottom && BoxesOverlap(qmin, qmax, smin, smax);
     };
     bool ok = true;
-    const ColliderRec& self = colliders[static_cast<size_t>(br.solids[0])];
+    const ColliderRec& self = colliders[static_cast<size_t>(c.solid)];
     btTransform selfPose;
     bool havePose = false;
     auto add = [&](const btConvexShape& shape, const btTransform& pose) {
         if (!havePose) {
-            selfPose = br.body->getWorldTransform() * self.local;
+            selfPose = bodies[static_cast<size_t>(c.body)].body->getWorldTransform() * self.local;
             havePose = true;
         }
         CrowdPlane pl;
@@ -165,7 +161,7 @@ bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float 
     };
     // Static solids, from their layers' trees. Most often the only static solid
     // around is the floor, wholly below.
-    StaticSolidsIn(btDbvtVolume::FromMM(qmin, qmax), crowdSolidLayers & static_cast<uint32_t>(mask), *proxy,
+    StaticSolidsIn(btDbvtVolume::FromMM(qmin, qmax), crowdSolidLayers & static_cast<uint32_t>(mask), group, mask,
                    c.bottom + kBelow);
     for (int ci : solidHits) {
         const ColliderRec& s = colliders[static_cast<size_t>(ci)];
@@ -203,8 +199,11 @@ void PhysicsImpl::FindCrowdPairs() {
         const btVector3& p = r.body->getWorldTransform().getOrigin();
         if (!std::isfinite(p.x()) || !std::isfinite(p.z())) continue;  // nowhere: nothing to part from
         const bool first = crowdGrid.empty();
-        crowdGrid.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius, 0, 0, body,
-                             p.x(), p.z(), 0, 0});
+        const btBroadphaseProxy* proxy = r.body->getBroadphaseHandle();
+        crowdGrid.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius,
+                             r.planarInvMassX, r.planarInvMassZ, body, p.x(), p.z(), 0, 0,
+                             proxy ? proxy->m_collisionFilterGroup : 0, proxy ? proxy->m_collisionFilterMask : 0,
+                             r.solids[0], r.body->isActive(), !r.joints.empty()});
         maxR = std::max(maxR, r.planarRadius);
         minX = first ? p.x() : std::min(minX, p.x());
         maxX = first ? p.x() : std::max(maxX, p.x());
@@ -242,8 +241,6 @@ void PhysicsImpl::FindCrowdPairs() {
     for (size_t k = 0; k < n; ++k) {
         const CrowdBody& a = crowdGrid[k];
         const int cx = crowdCellOf[k] % nx, cz = crowdCellOf[k] / nx;
-        const BodyRec& ra = bodies[static_cast<size_t>(a.body)];
-        const btBroadphaseProxy* pa = ra.body->getBroadphaseHandle();
         for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
             for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, nx - 1); ++x) {
                 const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x);
@@ -254,15 +251,16 @@ void PhysicsImpl::FindCrowdPairs() {
                     const float dx = b.x - a.x, dz = b.z - a.z, reach = a.radius + b.radius + kCrowdPairMargin;
                     if (dx * dx + dz * dz >= reach * reach) continue;
                     if (a.bottom >= b.top + kCrowdPairMargin || b.bottom >= a.top + kCrowdPairMargin) continue;
-                    const BodyRec& rb = bodies[static_cast<size_t>(b.body)];
-                    const btBroadphaseProxy* pb = rb.body->getBroadphaseHandle();
-                    if (!pa || !pb || !(pa->m_collisionFilterGroup & pb->m_collisionFilterMask) ||
-                        !(pb->m_collisionFilterGroup & pa->m_collisionFilterMask))
-                        continue;
+                    // Without a proxy both are 0: no pair.
+                    if (!(a.group & b.mask) || !(b.group & a.mask)) continue;
                     // Bullet's own rules: both asleep, or a joint that turns off
                     // collision between the two, means nothing to separate.
-                    if (!dispatcher.needsCollision(ra.body.get(), rb.body.get())) continue;
-                    crowdPairs.emplace_back(a.body, b.body);
+                    if (!a.active && !b.active) continue;
+                    if ((a.joined || b.joined) &&
+                        !dispatcher.needsCollision(bodies[static_cast<size_t>(a.body)].body.get(),
+                                                   bodies[static_cast<size_t>(b.body)].body.get()))
+                        continue;
+                    crowdPairs.emplace_back(static_cast<int>(k), static_cast<int>(m));
                 }
             }
     }
@@ -275,20 +273,14 @@ void PhysicsImpl::SeparateCrowds() {
     crowdPlanes.clear();
     crowdLimited.clear();
     if (crowdPairs.empty()) return;
-    using namespace RigidbodyConstraints;
-    // Copy the bodies into a compact array: the passes below touch each pair
-    // several times, and Bullet's bodies are large and scattered in memory.
-    if (crowdSlotOf.size() < bodies.size()) crowdSlotOf.resize(bodies.size(), -1);
-    auto slot = [&](int body) {
-        int& s = crowdSlotOf[static_cast<size_t>(body)];
+    // The bodies of the pairs, copied from the pairing's grid in the order
+    // the pairs first name them.
+    crowdSlotOf.assign(crowdGrid.size(), -1);
+    auto slot = [&](int k) {
+        int& s = crowdSlotOf[static_cast<size_t>(k)];
         if (s < 0) {
-            const BodyRec& r = bodies[static_cast<size_t>(body)];
-            const btVector3& p = r.body->getWorldTransform().getOrigin();
-            const int frozen = r.rb->constraints();
             s = static_cast<int>(crowd.size());
-            crowd.push_back({p.x(), p.z(), p.y() + r.planarBottom, p.y() + r.planarTop, r.planarRadius,
-                             (frozen & FreezePositionX) ? 0.0f : r.invMass, (frozen & FreezePositionZ) ? 0.0f : r.invMass,
-                             body, p.x(), p.z(), 0, 0});
+            crowd.push_back(crowdGrid[static_cast<size_t>(k)]);
         }
         return s;
     };
@@ -387,7 +379,6 @@ void PhysicsImpl::SeparateCrowds() {
         if (dx * dx + dz * dz <= reach * reach) crowdTouching.push_back(l);
     }
     for (const CrowdBody& c : crowd) {
-        crowdSlotOf[static_cast<size_t>(c.body)] = -1;
         BodyRec& r = bodies[static_cast<size_t>(c.body)];
         btTransform& t = r.body->getWorldTransform();
         if (t.getOrigin().x() == c.x && t.getOrigin().z() == c.z) continue;

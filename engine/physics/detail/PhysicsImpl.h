@@ -94,6 +94,7 @@ struct BodyRec {
     bool standable = false;      // may stand on a flat static box (Standing.cpp)
     float planarRadius = 0;      // planar: its footprint's radius
     float planarBottom = 0, planarTop = 0;  // planar: vertical extent, relative to the body origin
+    float planarInvMassX = 0, planarInvMassZ = 0;  // planar: inverse mass along x and z, 0 on a frozen axis
     int floor = -1;              // standing: the static box collider holding it up, else -1
     uint32_t floorGeneration = 0;
     float invMass = 1;
@@ -206,7 +207,9 @@ private:
     PhysicsImpl& impl_;
 };
 
-// Upright-crowd separation works on compact copies (PhysicsCrowd.cpp).
+// Upright-crowd pairing and separation work on compact copies
+// (PhysicsCrowd.cpp), made once a step: Bullet's bodies and our records are
+// large and scattered in memory.
 struct CrowdBody {
     float x, z;                  // ground-plane position
     float bottom, top;           // vertical extent
@@ -215,6 +218,10 @@ struct CrowdBody {
     int body;
     float x0, z0;                // position before the separation
     int firstPlane, planes;      // its solid limits in crowdPlanes
+    int group, mask;             // its broadphase group and mask; both 0 without a proxy
+    int solid;                   // its solid collider
+    bool active;                 // awake in Bullet
+    bool joined;                 // named by a joint
 };
 struct CrowdLink {
     int a, b;  // indices in the crowd array
@@ -292,14 +299,15 @@ struct PhysicsImpl {
     std::vector<int> planarBodies;
 
     // Per-step arrays, kept between steps so a warm step does not allocate.
-    // Upright-crowd body pairs near each other (FindCrowdPairs), lower body
-    // first, ordered by it: Bullet's broadphase never pairs two of them.
+    // Upright-crowd body pairs near each other (FindCrowdPairs) as indices in
+    // crowdGrid, lower body first, ordered by it: Bullet's broadphase never
+    // pairs two of them.
     std::vector<std::pair<int, int>> crowdPairs;
     std::vector<int> crowdCellStart, crowdCellBodies;  // FindCrowdPairs' grid
     std::vector<int> crowdCellOf;
     std::vector<CrowdBody> crowdGrid;  // compact copies of planarBodies for it
     std::vector<CrowdBody> crowd;
-    std::vector<int> crowdSlotOf;  // per body: index in crowd during the separation, else -1
+    std::vector<int> crowdSlotOf;  // per crowdGrid entry: its index in crowd, else -1
     std::vector<CrowdLink> crowdLinks, crowdTouching;
     std::vector<CrowdPlane> crowdPlanes, crowdPlaneScratch;
     std::vector<int> crowdLimited;      // crowd indices of the bodies with solid limits
@@ -354,9 +362,9 @@ struct PhysicsImpl {
     bool SolidLimits(const CrowdBody& c, float minX, float maxX, float minZ, float maxZ,
                      std::vector<CrowdPlane>& out);
     // The static solids on `layers` whose bounds meet `volume` and that the
-    // collision matrix lets touch the object of `proxy`, into solidHits; trees
-    // wholly below `above` are skipped.
-    void StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, const btBroadphaseProxy& proxy, float above);
+    // collision matrix lets touch an object of broadphase `group` and `mask`,
+    // into solidHits; trees wholly below `above` are skipped.
+    void StaticSolidsIn(const btDbvtVolume& volume, uint32_t layers, int group, int mask, float above);
     std::vector<int> solidHits;
     void WriteBack();
     void RefreshTrackedColliders();

@@ -110,7 +110,8 @@ void PhysicsImpl::FindFloors() {
             const float extent = self.geom.radius + self.geom.halfHeight;
             const btDbvtVolume volume = btDbvtVolume::FromMM(btVector3(c.x() - 1e-3f, c.y() - extent - kStandReach - 1e-3f, c.z() - 1e-3f),
                                                              btVector3(c.x() + 1e-3f, c.y(), c.z() + 1e-3f));
-            StaticSolidsIn(volume, static_cast<uint32_t>(bp->m_collisionFilterMask), *bp, -BT_LARGE_FLOAT);
+            StaticSolidsIn(volume, static_cast<uint32_t>(bp->m_collisionFilterMask), bp->m_collisionFilterGroup,
+                           bp->m_collisionFilterMask, -BT_LARGE_FLOAT);
             for (int ci : solidHits) {
                 if (FloorGap(r, colliders[static_cast<size_t>(ci)], gap) && (best < 0 || gap < bestGap)) {
                     best = ci;
