@@ -76,8 +76,30 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, 
     c.wantsPhysicsEvents_ = wantsPhysicsEvents;
     c.wantsTriggerStay_ = wantsPhysicsEvents && wantsTriggerStay;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
+    if (const size_t index = components_.size() - 1; index < 64) {
+        if (c.wantsPhysicsEvents_) physicsListeners_ |= uint64_t{1} << index;
+        if (c.wantsTriggerStay_) stayListeners_ |= uint64_t{1} << index;
+    }
     world_.RegisterComponent(c);
     if (!world_.awakeSuspended() && activeInHierarchy()) WakeComponent(c);
+}
+
+void GameObject::ForgetComponentAt(size_t index) {
+    ++componentsVersion_;
+    auto drop = [index](uint64_t bits) {
+        if (index >= 64) return bits;
+        const uint64_t below = (uint64_t{1} << index) - 1;
+        return (bits & below) | ((bits >> 1) & ~below);
+    };
+    physicsListeners_ = drop(physicsListeners_);
+    stayListeners_ = drop(stayListeners_);
+    // Past 64 components the bits no longer cover the list (listenerBitsCover).
+    if (components_.size() > 64) {
+        const Component& c = *components_[64];
+        if (c.wantsPhysicsEvents_) physicsListeners_ |= uint64_t{1} << 63;
+        if (c.wantsTriggerStay_) stayListeners_ |= uint64_t{1} << 63;
+    }
 }
 
 }  // namespace ink

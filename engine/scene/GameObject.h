@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, a transform and components.
 // Objects are owned by their World; game code keeps Ref<GameObject> handles to
 // objects that may be destroyed, raw pointers only within a frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,14 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         CollectComponentsInChildren(*this, out, includeInactive);
     }
+    // The components that take physics events (that handle stays), as bits by
+    // their index in components(); exact only while listenerBitsCover(). Event
+    // delivery visits these without touching the others.
+    uint64_t physicsListeners() const { return physicsListeners_; }
+    uint64_t stayListeners() const { return stayListeners_; }
+    bool listenerBitsCover() const { return components_.size() <= 64; }
+    // Changes whenever a component is added or removed.
+    uint32_t componentsVersion() const { return componentsVersion_; }
     const std::vector<std::unique_ptr<Component>>& components() { return components_; }
     ConstPtrView<Component, std::unique_ptr<Component>> components() const {
         return ConstPtrView<Component, std::unique_ptr<Component>>(components_);
@@ -116,6 +125,9 @@ private:
     // descendants' where it changed. Runs before any callback sees the change.
     void RefreshActiveInHierarchy();
     void WakeComponent(Component& c);
+    // Keeps the listener bits in step with components_ (the component at
+    // `index` is about to leave it).
+    void ForgetComponentAt(size_t index);
     // The lookups' one body for both constnesses: Self is GameObject or const
     // GameObject, and T carries the same constness.
     template <class Self, class T>
@@ -139,6 +151,8 @@ private:
     bool dontDestroyOnLoad_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t physicsListeners_ = 0, stayListeners_ = 0;
+    uint32_t componentsVersion_ = 0;
     size_t worldIndex_ = 0;  // position in World::objects_
 };
 

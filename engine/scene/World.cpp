@@ -172,7 +172,10 @@ void World::DestroyComponentNow(Component& c) {
     if (c.awoken_) c.OnDestroy();
     auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);  // frees the component; its handles read as none
+    if (it != list.end()) {
+        owner.ForgetComponentAt(static_cast<size_t>(it - list.begin()));
+        list.erase(it);  // frees the component; its handles read as none
+    }
     EndDestroy();
 }
 
@@ -228,7 +231,10 @@ void World::DestroyNow(GameObject& object) {
     // Children parented to it by those callbacks go with it.
     DestroyChildren(object);
     // Components go before their object (their destructors may still look at it).
-    while (!object.components_.empty()) object.components_.pop_back();
+    while (!object.components_.empty()) {
+        object.ForgetComponentAt(object.components_.size() - 1);
+        object.components_.pop_back();
+    }
     Unlink(object);
     EndDestroy();
 }

@@ -1,6 +1,8 @@
 // Delivering the step's events to components. Everything is looked up again by
 // handle at its turn: an earlier handler may have destroyed, deactivated or
 // disabled anything.
+#include <bit>
+
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 #include "engine/scene/GameObject.h"
@@ -13,18 +15,43 @@ Collider* LiveCollider(ObjectId id) {
     return c && !c->destroyPending() ? c : nullptr;
 }
 
+bool Receives(const Component& c) { return !c.destroyPending() && c.enabled() && c.gameObject().activeInHierarchy(); }
+
 // Calls `hook` on every enabled component of `object` that takes physics events
-// (for stays: that handles stays). The object is looked up again after each
-// call: a handler may destroy it.
+// (for stays: that handles stays), in component order. The object is looked up
+// again after each call: a handler may destroy it. While the object's component
+// list stays as it was, only the listeners its bits name are visited; once a
+// handler has changed the list, the walk goes on over the whole new list from
+// the next index.
 template <class Hook>
 int DeliverTo(GameObject& object, bool stay, Hook&& hook) {
     int calls = 0;
     GameObject* o = &object;
     Ref<GameObject> ref(o);
-    for (size_t k = 0; k < o->components().size(); ++k) {
+    size_t k = 0;
+    if (o->listenerBitsCover()) {
+        const uint32_t version = o->componentsVersion();
+        uint64_t bits = stay ? o->stayListeners() : o->physicsListeners();
+        bool changed = false;
+        while (bits) {
+            k = static_cast<size_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            Component* c = o->components()[k].get();
+            if (!Receives(*c)) continue;
+            hook(*c);
+            ++calls;
+            if (!(o = ref.get())) return calls;
+            if (o->componentsVersion() != version) {
+                changed = true;
+                ++k;
+                break;
+            }
+        }
+        if (!changed) return calls;
+    }
+    for (; k < o->components().size(); ++k) {
         Component* c = o->components()[k].get();
-        if (!(stay ? c->wantsTriggerStay() : c->wantsPhysicsEvents()) || c->destroyPending() || !c->isActiveAndEnabled())
-            continue;
+        if (!(stay ? c->wantsTriggerStay() : c->wantsPhysicsEvents()) || !Receives(*c)) continue;
         hook(*c);
         ++calls;
         if (!(o = ref.get())) break;
@@ -47,7 +74,7 @@ int DeliverToSide(Collider& self, ObjectId bodyId, bool bodyElsewhere, bool stay
     return calls;
 }
 
-bool CanReceive(const Collider* c) { return c && c->isActiveAndEnabled(); }
+bool CanReceive(const Collider* c) { return c && c->enabled() && c->gameObject().activeInHierarchy(); }
 
 }  // namespace
 

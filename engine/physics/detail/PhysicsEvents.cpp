@@ -460,6 +460,7 @@ bool PhysicsImpl::HearsStay(uint32_t i) {
     uint32_t& memo = stayMemo[i];
     if ((memo >> 1) == stepSerial) return memo & 1;
     auto listens = [](const GameObject& o) {
+        if (o.listenerBitsCover()) return o.stayListeners() != 0;
         for (const auto& c : o.components())
             if (c->wantsTriggerStay()) return true;
         return false;

@@ -203,6 +203,62 @@ TEST_F(TriggerEvents, AHandlerMayDestroyTheOtherObjectAtOnceWithoutLaterEventsTo
     EXPECT_EQ(log.Summary("ball"), "");
 }
 
+TEST_F(TriggerEvents, HandlersThatAddOrRemoveComponentsChangeWhoHearsTheRestOfTheWalk) {
+    // The ball's components in order: a handler that changes the list on the
+    // first enter, a bystander that hears nothing, then listeners b and c. The
+    // walk goes on over the list as the handler left it, in component order;
+    // later steps see the new list.
+    struct Named : Component {
+        std::string* heard;
+        std::string tag;
+        Named(std::string* h, std::string t) : heard(h), tag(std::move(t)) {}
+        void OnTriggerEnter(Collider&) override { *heard += "enter:" + tag + " "; }
+        void OnTriggerStay(Collider&) override { *heard += "stay:" + tag + " "; }
+    };
+    struct Bystander : Component {};
+    struct Changer : Component {
+        std::string* heard;
+        const char* how;
+        Changer(std::string* h, const char* w) : heard(h), how(w) {}
+        void OnTriggerEnter(Collider&) override {
+            *heard += "enter:changer ";
+            std::vector<Named*> named;
+            gameObject().GetComponents(named);
+            if (std::string(how) == "remove b") DestroyImmediate(named[0]);
+            if (std::string(how) == "defer b") Destroy(named[0]);
+            if (std::string(how) == "add d") gameObject().AddComponent<Named>(heard, "d");
+            if (std::string(how) == "disable c") named[1]->SetEnabled(false);
+        }
+    };
+    const struct {
+        const char* how;
+        const char* heard;
+    } cases[] = {
+        {"remove b", "enter:changer enter:c | stay:c "},
+        {"defer b", "enter:changer enter:c | stay:c "},
+        {"add d", "enter:changer enter:b enter:c enter:d | stay:b stay:c stay:d "},
+        {"disable c", "enter:changer enter:b | stay:b "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Engine fresh;
+        std::string heard;
+        GameObject* zone = Object("zone", Vec3(0));
+        Box(zone, Vec3(2), true);
+        GameObject* ball = Object("ball", Vec3(0));
+        Body(ball);
+        ball->AddComponent<Changer>(&heard, c.how);
+        ball->AddComponent<Bystander>();
+        Sphere(ball, 0.5f);
+        ball->AddComponent<Named>(&heard, "b");
+        ball->AddComponent<Named>(&heard, "c");
+        fresh.RunFrame(0.02f);
+        heard += "| ";
+        fresh.RunFrame(0.02f);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
 TEST_F(TriggerEvents, AChildColliderReportsToItsOwnObjectAndToItsBodysObject) {
     GameObject* zone = Object("zone", Vec3(0));
     Box(zone, Vec3(2), true);
