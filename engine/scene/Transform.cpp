@@ -17,19 +17,7 @@ Vec3 SafeDiv(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
-void Transform::MarkDirty() {
-    stamp_ = NextVersion();
-    MarkSubtreeDirty();
-}
-
-void Transform::MarkSubtreeDirty() {
-    // A dirty transform's descendants are all dirty already: the world cache is
-    // only ever rebuilt from the root down (UpdateWorld cleans the ancestors
-    // first), so the walk stops there.
-    if (dirty_) return;
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkSubtreeDirty();
-}
+void Transform::MarkDirty() { stamp_ = NextVersion(); }
 
 uint64_t Transform::version() const {
     // Stamps come from one rising counter, so the latest change to this
@@ -39,15 +27,17 @@ uint64_t Transform::version() const {
     return v;
 }
 
-void Transform::UpdateWorld() const {
-    if (!dirty_) return;
+uint64_t Transform::UpdateWorld() const {
+    // Any change up the chain since the cache was built carries a stamp larger
+    // than the version it was built at, so an equal version means it is current.
+    const uint64_t v = parent_ ? std::max(stamp_, parent_->UpdateWorld()) : stamp_;
+    if (v == worldStamp_) return v;
     Mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
-        parent_->UpdateWorld();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
         worldScale_ = parent_->worldScale_ * localScale_;
@@ -58,7 +48,8 @@ void Transform::UpdateWorld() const {
         worldScale_ = localScale_;
         worldMatrix_ = local;
     }
-    dirty_ = false;
+    worldStamp_ = v;
+    return v;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -88,11 +79,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    if (parent_) {
-        localPosition_ = parent_->InverseTransformPoint(p);
-    } else {
-        localPosition_ = p;
-    }
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     MarkDirty();
 }
 
@@ -102,8 +89,10 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both are relative to the parent, which neither changes: one change, one stamp.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    MarkDirty();
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& up) {
@@ -118,11 +107,15 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    UpdateWorld();
+    const uint64_t v = UpdateWorld();
     // A zero scale on an axis has no inverse: fall back to the rotation-only form.
     if (worldScale_.x == 0 || worldScale_.y == 0 || worldScale_.z == 0)
         return SafeDiv(glm::inverse(worldRotation_) * (world - worldPosition_), worldScale_);
-    return Vec3(glm::inverse(worldMatrix_) * Vec4(world, 1.0f));
+    if (inverseStamp_ != v) {
+        inverseWorldMatrix_ = glm::inverse(worldMatrix_);
+        inverseStamp_ = v;
+    }
+    return Vec3(inverseWorldMatrix_ * Vec4(world, 1.0f));
 }
 
 Mat4 Transform::localToWorldMatrix() const {

@@ -4,8 +4,9 @@
 // bumps `version()` on the transform and its descendants, so systems that mirror
 // transforms (physics bodies, renderers) can tell game-code moves from their own.
 // The version is the stamp of the latest change to the transform or an ancestor,
-// read up the chain, so a move costs nothing per descendant beyond marking its
-// world cache stale once.
+// read up the chain, so a move costs nothing per descendant: the world cache
+// remembers the version it was computed at and is rebuilt, when read, only if
+// that has changed.
 #include <string_view>
 #include <vector>
 
@@ -97,8 +98,8 @@ private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
-    void MarkSubtreeDirty();
-    void UpdateWorld() const;
+    // Brings the world cache up to date (ancestors first) and returns the version.
+    uint64_t UpdateWorld() const;
     void DetachFromParent();
 
     GameObject& owner_;
@@ -109,12 +110,17 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = math::Identity();
     Vec3 localScale_{1, 1, 1};
-    mutable bool dirty_ = false;
     uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
+    static constexpr uint64_t kNever = ~uint64_t{0};
+    mutable uint64_t worldStamp_ = kNever;  // version the world cache below was computed at
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_ = math::Identity();
     mutable Vec3 worldScale_{1, 1, 1};
     mutable Mat4 worldMatrix_{1.0f};
+    // The inverse of worldMatrix_, kept for the version it was computed at (a
+    // parent's is read by every child placed in world space).
+    mutable uint64_t inverseStamp_ = kNever;
+    mutable Mat4 inverseWorldMatrix_{1.0f};
 };
 
 }  // namespace ink

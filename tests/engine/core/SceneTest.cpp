@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -383,6 +384,53 @@ TEST(TransformVersion, EveryMoveOfAnAncestorIsSeenBelowEvenWhileTheCacheIsStale)
     EXPECT_EQ(leaf->transform().version(), moved);
     other->transform().SetPosition({0, 1, 0});
     EXPECT_GT(leaf->transform().version(), moved);
+}
+
+}  // namespace
+
+namespace {
+
+// World values are kept between reads and rebuilt only when something up the
+// chain changed: every kind of change above a read cache, and the inverse kept
+// for placing children in world space, must show at the next read.
+TEST(TransformWorldCache, AReadCacheFollowsEveryChangeAboveItAndTheKeptInverseWithIt) {
+    Engine engine;
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid");
+    GameObject* leaf = GameObject::Create("leaf");
+    GameObject* other = GameObject::Create("other");
+    other->transform().SetPosition({0, 0, 10});
+    mid->transform().SetParent(&root->transform(), false);
+    leaf->transform().SetParent(&mid->transform(), false);
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    Transform& r = root->transform();
+    Transform& m = mid->transform();
+    Transform& l = leaf->transform();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 leafAt;
+    } cases[] = {
+        {"root moved", [&] { r.SetPosition({0, 2, 0}); }, {1, 2, 0}},
+        {"root turned", [&] { r.SetLocalEulerAngles({0, 90, 0}); }, {0, 2, -1}},
+        {"root scaled", [&] { r.SetLocalScale({3, 3, 3}); }, {0, 2, -3}},
+        {"mid placed in world space", [&] { m.SetPositionAndRotation({5, 0, 0}, math::Identity()); }, {8, 0, 0}},
+        {"mid re-parented, world kept", [&] { m.SetParent(&other->transform(), true); }, {8, 0, 0}},
+        {"new parent moved", [&] { other->transform().SetPosition({0, 0, 11}); }, {8, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        (void)l.position();
+        const Vec3 probe = l.position() + Vec3(0, 1, 0);
+        (void)m.InverseTransformPoint(probe);  // fills the kept inverse
+        c.change();
+        const Vec3 p = l.position();
+        EXPECT_NEAR(glm::length(p - c.leafAt), 0, 1e-4) << c.what;
+        // The inverse reads the new placement too: a point given in world
+        // space lands where the chain puts it.
+        leaf->transform().SetPosition(c.leafAt + Vec3(0, 1, 0));
+        EXPECT_NEAR(glm::length(l.position() - (c.leafAt + Vec3(0, 1, 0))), 0, 1e-4) << c.what;
+        leaf->transform().SetPosition(c.leafAt);
+    }
 }
 
 }  // namespace
