@@ -21,7 +21,8 @@ struct Settings {
     std::array<uint32_t, 32> collide;  // bit j of row i: layers i and j collide
     std::array<uint32_t, 32> trigger;  // bit j of row i: layers i and j report trigger overlaps
     Vec3 gravity{0, -9.81f, 0};
-    int iterations = 10;  // Bullet's default; ragdoll joints need about that many
+    int iterations = 10;  // Bullet's default
+    int jointIterations = 0;  // 0: as `iterations`
     bool queriesHitTriggers = true;
     uint64_t version = 1;
     Settings() {
@@ -145,6 +146,11 @@ void Physics::SetSolverIterations(int n) {
     S().iterations = std::clamp(n, 1, 100);
     ++S().version;
 }
+int Physics::jointSolverIterations() { return S().jointIterations > 0 ? S().jointIterations : S().iterations; }
+void Physics::SetJointSolverIterations(int n) {
+    S().jointIterations = n <= 0 ? 0 : std::min(n, 100);
+    ++S().version;
+}
 bool Physics::queriesHitTriggers() { return S().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool on) { S().queriesHitTriggers = on; }
 uint64_t Physics::settingsVersion() { return S().version; }
@@ -155,6 +161,7 @@ void Physics::ResetSettings() {
     s.trigger.fill(~0u);
     s.gravity = Vec3(0, -9.81f, 0);
     s.iterations = 10;
+    s.jointIterations = 0;
     s.queriesHitTriggers = true;
     ++s.version;
 }
@@ -197,11 +204,14 @@ bool Physics::LoadSettings(const nlohmann::json& j, std::string_view where) {
             ok = false;
         }
     }
-    if (auto it = j.find("solverIterations"); it != j.end()) {
+    for (const char* key : {"solverIterations", "jointSolverIterations"}) {
+        auto it = j.find(key);
+        if (it == j.end()) continue;
         if (it->is_number_integer() && it->get<int>() >= 1 && it->get<int>() <= 100) {
-            SetSolverIterations(it->get<int>());
+            if (std::string_view(key) == "solverIterations") SetSolverIterations(it->get<int>());
+            else SetJointSolverIterations(it->get<int>());
         } else {
-            Log::Error(std::string(where) + ": \"solverIterations\" must be a whole number 1..100, got " + it->dump());
+            Log::Error(std::string(where) + ": \"" + key + "\" must be a whole number 1..100, got " + it->dump());
             ok = false;
         }
     }

@@ -20,8 +20,11 @@
 //     "ignoreCollisions": [ ["Point", "Soldier"] ],
 //     "ignoreTriggers": [ ["Soldier", "Soldier"], ["Enemy", "Enemy"] ],
 //     "gravity": [0, -9.81, 0],
-//     "solverIterations": 10
+//     "solverIterations": 10,
+//     "jointSolverIterations": 6
 //   }
+// "jointSolverIterations" applies to the islands of bodies that hold joints
+// (falling ragdolls); without it they take "solverIterations".
 // Every key is optional; pairs name layers by name or number. Layer numbers
 // are 0..31; the built-in names (0 "Default", 1 "TransparentFX", 2 "Ignore
 // Raycast", 4 "Water", 5 "UI") stay.
@@ -78,6 +81,9 @@ public:
     static void SetGravity(const Vec3& g);
     static int solverIterations();
     static void SetSolverIterations(int n);  // 1..100
+    // For islands holding joints; solverIterations() unless set.
+    static int jointSolverIterations();
+    static void SetJointSolverIterations(int n);  // 1..100; 0 or less: as solverIterations()
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool on);
 

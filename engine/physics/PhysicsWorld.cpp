@@ -66,6 +66,7 @@ PhysicsImpl::PhysicsImpl(PhysicsWorld& o)
     world.setForceUpdateAllAabbs(false);
     world.setGravity(ToBt(Physics::gravity()));
     world.getSolverInfo().m_numIterations = Physics::solverIterations();
+    world.jointIterations = Physics::jointSolverIterations();
     seenSettings = Physics::settingsVersion();
 }
 

@@ -442,6 +442,7 @@ void PhysicsImpl::RebuildJoint(int i) {
 void PhysicsImpl::RefilterAll() {
     world.setGravity(ToBt(Physics::gravity()));
     world.getSolverInfo().m_numIterations = Physics::solverIterations();
+    world.jointIterations = Physics::jointSolverIterations();
     for (size_t i = 0; i < bodies.size(); ++i) MarkBody(static_cast<int>(i));
     for (size_t i = 0; i < colliders.size(); ++i)
         if (colliders[i].staticObject) MarkCollider(static_cast<int>(i));

@@ -199,6 +199,8 @@ public:
     // rather than a scan of every joint: a battle has thousands of islands
     // (every crowd member alone, every ragdoll) and hundreds of joints.
     void solveConstraints(btContactSolverInfo& solverInfo) override;
+    // Solver iterations for the islands that hold joints (Physics.h).
+    int jointIterations = 10;
 
 protected:
     void integrateTransforms(btScalar timeStep) override;

@@ -217,12 +217,17 @@ struct ByIsland {
 };
 
 // Hands islands to the solver as Bullet's world does, batched until a batch
-// holds more than the solver info's minimum of joints and manifolds.
+// holds more than the solver info's minimum of joints and manifolds. Islands
+// that hold joints (ragdolls) go in batches of their own, solved with
+// `jointIterations`; the others keep the world's count. Islands share no rows,
+// so how they are batched does not change what the solver finds for each.
 class IslandSolve : public btSimulationIslandManager::IslandCallback {
 public:
-    IslandSolve(btContactSolverInfo& info, btConstraintSolver& solver, btDispatcher& dispatcher, btIDebugDraw* draw,
-                btAlignedObjectArray<btTypedConstraint*>& sorted)
-        : info_(info), solver_(solver), dispatcher_(dispatcher), draw_(draw), sorted_(sorted) {}
+    IslandSolve(btContactSolverInfo& info, int jointIterations, btConstraintSolver& solver, btDispatcher& dispatcher,
+                btIDebugDraw* draw, btAlignedObjectArray<btTypedConstraint*>& sorted)
+        : info_(info), jointInfo_(info), solver_(solver), dispatcher_(dispatcher), draw_(draw), sorted_(sorted) {
+        jointInfo_.m_numIterations = jointIterations;
+    }
 
     void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
                        int islandId) override {
@@ -242,42 +247,54 @@ public:
         while (end < sorted_.size() && ConstraintIsland(sorted_[end]) == islandId) ++end;
         btTypedConstraint** first = lo < end ? all + lo : nullptr;
         const int count = end - lo;
+        btContactSolverInfo& info = count > 0 ? jointInfo_ : info_;
         if (info_.m_minimumSolverBatchSize <= 1) {
-            solver_.solveGroup(bodies, numBodies, manifolds, numManifolds, first, count, info_, draw_, &dispatcher_);
+            solver_.solveGroup(bodies, numBodies, manifolds, numManifolds, first, count, info, draw_, &dispatcher_);
             return;
         }
-        for (int i = 0; i < numBodies; ++i) bodies_.push_back(bodies[i]);
-        for (int i = 0; i < numManifolds; ++i) manifolds_.push_back(manifolds[i]);
-        for (int i = 0; i < count; ++i) constraints_.push_back(first[i]);
-        if (constraints_.size() + manifolds_.size() > info_.m_minimumSolverBatchSize) Flush();
+        Batch& batch = count > 0 ? jointed_ : plain_;
+        for (int i = 0; i < numBodies; ++i) batch.bodies.push_back(bodies[i]);
+        for (int i = 0; i < numManifolds; ++i) batch.manifolds.push_back(manifolds[i]);
+        for (int i = 0; i < count; ++i) batch.constraints.push_back(first[i]);
+        if (batch.constraints.size() + batch.manifolds.size() > info_.m_minimumSolverBatchSize) Flush(batch, info);
     }
 
     void Flush() {
-        solver_.solveGroup(bodies_.size() ? &bodies_[0] : nullptr, bodies_.size(),
-                           manifolds_.size() ? &manifolds_[0] : nullptr, manifolds_.size(),
-                           constraints_.size() ? &constraints_[0] : nullptr, constraints_.size(), info_, draw_,
-                           &dispatcher_);
-        bodies_.resize(0);
-        manifolds_.resize(0);
-        constraints_.resize(0);
+        Flush(plain_, info_);
+        Flush(jointed_, jointInfo_);
     }
 
 private:
+    // Kept from step to step (resize(0) keeps the room), so a warm step does
+    // not allocate.
+    struct Batch {
+        btAlignedObjectArray<btCollisionObject*> bodies;
+        btAlignedObjectArray<btPersistentManifold*> manifolds;
+        btAlignedObjectArray<btTypedConstraint*> constraints;
+    };
+
+    void Flush(Batch& b, btContactSolverInfo& info) {
+        if (b.bodies.size() == 0 && b.manifolds.size() == 0 && b.constraints.size() == 0) return;
+        solver_.solveGroup(b.bodies.size() ? &b.bodies[0] : nullptr, b.bodies.size(),
+                           b.manifolds.size() ? &b.manifolds[0] : nullptr, b.manifolds.size(),
+                           b.constraints.size() ? &b.constraints[0] : nullptr, b.constraints.size(), info, draw_,
+                           &dispatcher_);
+        b.bodies.resize(0);
+        b.manifolds.resize(0);
+        b.constraints.resize(0);
+    }
+
     btContactSolverInfo& info_;
+    btContactSolverInfo jointInfo_;
     btConstraintSolver& solver_;
     btDispatcher& dispatcher_;
     btIDebugDraw* draw_;
     btAlignedObjectArray<btTypedConstraint*>& sorted_;
-    // Kept from step to step (resize(0) keeps the room), so a warm step does
-    // not allocate.
-    static thread_local btAlignedObjectArray<btCollisionObject*> bodies_;
-    static thread_local btAlignedObjectArray<btPersistentManifold*> manifolds_;
-    static thread_local btAlignedObjectArray<btTypedConstraint*> constraints_;
+    static thread_local Batch plain_, jointed_;
 };
 
-thread_local btAlignedObjectArray<btCollisionObject*> IslandSolve::bodies_;
-thread_local btAlignedObjectArray<btPersistentManifold*> IslandSolve::manifolds_;
-thread_local btAlignedObjectArray<btTypedConstraint*> IslandSolve::constraints_;
+thread_local IslandSolve::Batch IslandSolve::plain_;
+thread_local IslandSolve::Batch IslandSolve::jointed_;
 
 }  // namespace
 
@@ -285,7 +302,7 @@ void PhysicsDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
     m_sortedConstraints.resize(m_constraints.size());
     for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
     m_sortedConstraints.quickSort(ByIsland());
-    IslandSolve islands(solverInfo, *m_constraintSolver, *getDispatcher(), getDebugDrawer(), m_sortedConstraints);
+    IslandSolve islands(solverInfo, jointIterations, *m_constraintSolver, *getDispatcher(), getDebugDrawer(), m_sortedConstraints);
     m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
     m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands);
     islands.Flush();

@@ -95,6 +95,53 @@ TEST_F(Ragdolls, AFlungRagdollFliesAwayFromTheBlowAndUpwardWithItsJointsHolding)
     EXPECT_EQ(physics().stats().bodiesInWorld, 1) << "only the floor";
 }
 
+// Islands holding joints take the joint iteration count; the others keep the
+// world's. A flung ragdoll's joints stretch more with one iteration than with
+// twenty, while a box stack beside it lands the same either way.
+TEST_F(Ragdolls, JointIslandsTakeTheirOwnSolverIterations) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(40, 1, 40));
+    struct Outcome {
+        float stackTop;
+        float stretch;  // the most a joint's two bones drew apart from their rest distance
+    };
+    auto fling = [&](int jointIterations) {
+        Physics::SetJointSolverIterations(jointIterations);
+        GameObject* root = Character(Vec3(0, 0.5f, 0));
+        std::vector<GameObject*> stack;
+        for (int k = 0; k < 4; ++k) {
+            stack.push_back(Object("box", Vec3(-15, 0.6f + 1.05f * static_cast<float>(k), 0)));
+            Body(stack.back(), true);
+            Box(stack.back(), Vec3(1, 1, 1));
+        }
+        Step(2);
+        Ragdoll::SetActive(*root, true);
+        Destroy(root->GetComponent<Rigidbody>());
+        neck->GetComponent<Rigidbody>()->AddForce(Vec3(1, 1, 0) * 3000.0f, ForceMode::Force);
+        Outcome out{0, 0};
+        for (int i = 0; i < 60; ++i) {
+            Step();
+            for (auto [a, b] : {std::pair{hips, spine}, std::pair{spine, neck}})
+                out.stretch = std::max(out.stretch,
+                                       std::abs(glm::length(b->transform().position() - a->transform().position()) - 0.35f));
+        }
+        out.stackTop = stack.back()->transform().position().y;
+        Destroy(root);
+        for (GameObject* box : stack) Destroy(box);
+        Step();
+        return out;
+    };
+    const Outcome few = fling(1);
+    const Outcome many = fling(20);
+    EXPECT_GT(few.stretch, 1.5f * many.stretch) << few.stretch << " vs " << many.stretch;
+    // The stack settles within 0.1 mm of the same height whatever ran before it;
+    // one iteration for its island would leave it about 2 cm lower.
+    EXPECT_NEAR(few.stackTop, many.stackTop, 2e-3f) << "the stack's island keeps the world's count";
+    EXPECT_EQ(Physics::jointSolverIterations(), 20);
+    Physics::SetJointSolverIterations(0);
+    EXPECT_EQ(Physics::jointSolverIterations(), Physics::solverIterations()) << "unset, it follows the world's";
+}
+
 TEST_F(Ragdolls, SoldiersFallingAndArrivingReuseBulletsMemoryOnceTheFirstHaveFallen) {
     GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
     Box(floor, Vec3(40, 1, 40));

@@ -28,7 +28,8 @@ TEST_F(Settings, ADocumentNamesLayersAndSetsBothMatricesAndGravity) {
         "ignoreCollisions": [["Point", "Soldier"]],
         "ignoreTriggers": [["Soldier", "Soldier"], ["Enemy", 11]],
         "gravity": [0, -20, 0],
-        "solverIterations": 6
+        "solverIterations": 6,
+        "jointSolverIterations": 4
     })");
     LogCapture logs;
     EXPECT_TRUE(Physics::LoadSettings(j, "Settings/Physics.json"));
@@ -43,6 +44,7 @@ TEST_F(Settings, ADocumentNamesLayersAndSetsBothMatricesAndGravity) {
     EXPECT_EQ(Physics::TriggerMask(10) & (1 << 9), 0) << "an ignored collision pair never triggers either";
     EXPECT_EQ(Physics::gravity(), Vec3(0, -20, 0));
     EXPECT_EQ(Physics::solverIterations(), 6);
+    EXPECT_EQ(Physics::jointSolverIterations(), 4);
 
     // Gravity reaches bodies of a running world.
     GameObject* ball = Object("ball", Vec3(0));
@@ -56,17 +58,20 @@ TEST_F(Settings, BadEntriesAreReportedWithTheFileAndSkipped) {
     const auto j = nlohmann::json::parse(R"({
         "layers": {"Soldier": 40, "Enemy": 11},
         "ignoreCollisions": [["Nowhere", "Enemy"], ["Enemy"], ["Enemy", "Default"]],
-        "gravity": "down"
+        "gravity": "down",
+        "jointSolverIterations": 0
     })");
     LogCapture logs;
     EXPECT_FALSE(Physics::LoadSettings(j, "Settings/Physics.json"));
-    EXPECT_EQ(logs.Count(LogLevel::Error), 4);
+    EXPECT_EQ(logs.Count(LogLevel::Error), 5);
     for (const auto& line : logs.lines()) EXPECT_NE(line.text.find("Settings/Physics.json"), std::string::npos);
     EXPECT_TRUE(Mentions(logs, "\"Nowhere\""));
+    EXPECT_TRUE(Mentions(logs, "\"jointSolverIterations\" must be a whole number 1..100, got 0"));
     EXPECT_EQ(Layers::NameToLayer("Enemy"), 11) << "the good entries still apply";
     EXPECT_EQ(Layers::NameToLayer("Soldier"), -1);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(11, 0));
     EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
+    EXPECT_EQ(Physics::jointSolverIterations(), 10);
 }
 
 TEST_F(Settings, AMissingSettingsResourceIsReported) {
