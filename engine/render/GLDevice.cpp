@@ -69,6 +69,7 @@ GLDevice::~GLDevice() {
     for (auto& [k, l] : labels_)
         if (l.texture.id) gl::DeleteTextures(1, &l.texture.id);
     if (white_) gl::DeleteTextures(1, &white_);
+    if (shadowTexture_) gl::DeleteTextures(1, &shadowTexture_);
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
     if (flatVao_) gl::DeleteVertexArrays(1, &flatVao_);
     if (flatVbo_) gl::DeleteBuffers(1, &flatVbo_);
@@ -164,6 +165,19 @@ bool GLDevice::EnsureReady() {
     gl::BindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     white_ = UploadTexture(white, 1, 1, true, false);
+    // The shadow's spot: white, its opacity falling from 1 at the middle to 0 at
+    // the rim of the inscribed circle (as the vertex colours of a disc fan would).
+    constexpr int kSpot = 64;
+    std::vector<uint8_t> spot(static_cast<size_t>(kSpot) * kSpot * 4, 255);
+    for (int y = 0; y < kSpot; ++y)
+        for (int x = 0; x < kSpot; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / kSpot - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kSpot - 0.5f;
+            float a = std::clamp(1.0f - 2.0f * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            spot[(static_cast<size_t>(y) * kSpot + static_cast<size_t>(x)) * 4 + 3] =
+                static_cast<uint8_t>(std::lround(a * 255.0f));
+        }
+    shadowTexture_ = UploadTexture(spot.data(), kSpot, kSpot, false, true);
+    shadowMesh_ = Meshes::Shadow();
     ready_ = true;
     return true;
 }
@@ -400,10 +414,12 @@ void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int f
             // quads seen from behind) draw both sides.
             if (b.key.blend == BlendMode::Opaque) gl::Enable(GL_CULL_FACE);
             else gl::Disable(GL_CULL_FACE);
-            // Untextured batches skip the texture read.
-            UseLit(b.key.texture != nullptr, queue, viewProj);
+            // Untextured batches skip the texture read; shadows take their spot.
+            const bool shadow = b.mesh == shadowMesh_;
+            UseLit(b.key.texture != nullptr || shadow, queue, viewProj);
             gl::Uniform1f(boundLit_->unlit, b.key.unlit ? 1.0f : 0.0f);
-            if (b.key.texture) gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
+            if (shadow) gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+            else if (b.key.texture) gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
             gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             GLsizeiptr bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(DrawInstance));
             gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data

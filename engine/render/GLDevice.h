@@ -101,6 +101,9 @@ private:
     unsigned instanceVbo_ = 0;
     unsigned flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
     unsigned white_ = 0;
+    // The shadows' round soft spot (see Meshes::Shadow) and the mesh it goes with.
+    unsigned shadowTexture_ = 0;
+    std::shared_ptr<const Mesh> shadowMesh_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, Texture> textures_;  // by wrap mode and sprite path; id 0: failed
     std::unordered_map<ObjectId, LabelTexture> labels_;

@@ -200,6 +200,22 @@ Mesh Meshes::Quad() {
     return m;
 }
 
+namespace {
+
+Mesh ShadowSquare() {
+    Mesh m;
+    Vec3 n(0, 1, 0);
+    AddVertex(m, {-0.5f, 0, -0.5f}, n, {0, 0});
+    AddVertex(m, {0.5f, 0, -0.5f}, n, {1, 0});
+    AddVertex(m, {0.5f, 0, 0.5f}, n, {1, 1});
+    AddVertex(m, {-0.5f, 0, 0.5f}, n, {0, 1});
+    AddTriangle(m, 0, 1, 2);
+    AddTriangle(m, 0, 2, 3);
+    return m;
+}
+
+}  // namespace
+
 Mesh Meshes::Blob(int segments) {
     // Opaque in the middle, fading to nothing at the rim: a soft shadow without a texture.
     Mesh m;
@@ -252,7 +268,7 @@ std::shared_ptr<const Mesh> Meshes::Get(std::string_view name) {
     else if (name == "plane") made = Finish(Plane(), name);
     else if (name == "quad") made = Finish(Quad(), name);
     else if (name == "blob") made = Finish(Blob(), name);
-    else if (name == kShadowName) made = Finish(Blob(10), name);
+    else if (name == kShadowName) made = Finish(ShadowSquare(), name);
     else {
         std::string path(name);
         std::string problem;

@@ -63,9 +63,10 @@ public:
     // name or a count out of range.
     static std::shared_ptr<const Mesh> Rounded(std::string_view name, int segments, int rings);
     static void ClearCache();
-    // The disc blob shadows are drawn with: "blob" with half its segments, cached.
-    // A shadow is small on screen and a crowd's shadows overlap many times over,
-    // where the coarser outline does not show.
+    // The square blob shadows are drawn with, cached: a unit square in the ground
+    // plane (x and z from -0.5 to 0.5, facing up, uv 0..1). The device draws it
+    // with a round soft texture (opaque in the middle, nothing at the rim), so a
+    // shadow costs two triangles: a crowd's shadows are thousands of them.
     static std::shared_ptr<const Mesh> Shadow();
 
     // The primitive builders, for callers that want their own copy.

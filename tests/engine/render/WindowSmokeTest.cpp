@@ -21,6 +21,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -282,6 +283,46 @@ TEST_P(WindowSmoke, ACrowdOfSkinnedFiguresDrawsEachWhereItsBoneIsInItsOwnColour)
         int x = static_cast<int>(270 + w.x / 1.6238f * 270), y = static_cast<int>(480 - w.y / 2.8868f * 480);
         EXPECT_TRUE(Near(p.At(x, y), colourOf(i))) << "figure " << i << " at " << x << "," << y;
     }
+}
+
+TEST_P(WindowSmoke, ABlobShadowIsARoundSpotFadingFromItsMiddleToItsRim) {
+    box->SetEnabled(false);
+    quad->SetEnabled(false);
+    GameObject* cam = &Camera::main()->gameObject();
+    cam->transform().SetPosition({0, 5, 0});
+    cam->transform().SetEulerAngles({90, 0, 0});  // straight down at the origin
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform().SetEulerAngles({90, 0, 0});  // straight down: the blob lies right under its caster
+    sun->AddComponent<Light>()->shadowStrength = 0.5f;
+    auto* ground = GameObject::Create("ground")->AddComponent<MeshRenderer>();
+    ground->SetMesh("plane");
+    ground->transform().SetLocalScale(Vec3(3));
+    ground->sharedMaterial = Unlit({1, 1, 1, 1});
+    // A unit box standing on the ground, drawn fully transparent so that the
+    // whole spot shows: 1.2 wide (0.6 in radius).
+    auto* caster = GameObject::Create("caster")->AddComponent<MeshRenderer>();
+    caster->SetMesh("box");
+    caster->transform().SetPosition({0, 0.5f, 0});
+    caster->sharedMaterial = Unlit({1, 0, 0, 0});
+    caster->sharedMaterial->transparent = true;
+    caster->castShadows = true;
+    engine->RunFrame(1.0f / 60);
+    Picture p = Screenshot();
+    // 60-degree camera 5 units above the ground: 166 pixels a unit.
+    const float px = 480 / (5 * std::tan(math::kPi / 6));
+    auto grey = [&](float dx, float dz) { return p.At(270 + static_cast<int>(dx * px), 480 + static_cast<int>(dz * px)).g; };
+    EXPECT_NEAR(grey(0, 0), 0.5f, 0.04f) << "full strength in the middle";
+    for (float s : {-1.0f, 1.0f}) {
+        for (float r : {0.15f, 0.3f, 0.45f}) {
+            float want = 1 - 0.5f * (1 - r / 0.6f);
+            EXPECT_NEAR(grey(s * r, 0), want, 0.04f) << "along x at " << s * r;
+            EXPECT_NEAR(grey(0, s * r), want, 0.04f) << "along z at " << s * r;
+            // The same distance on the diagonals: round, not square.
+            EXPECT_NEAR(grey(s * r * 0.7071f, r * 0.7071f), want, 0.04f) << "on a diagonal at " << r;
+        }
+        EXPECT_NEAR(grey(s * 0.5f, 0.5f), 1.0f, 0.01f) << "no shade past the rim, inside the square it is drawn on";
+    }
+    EXPECT_NEAR(grey(1.0f, 0), 1.0f, 0.01f) << "the ground beyond";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowSmoke, ::testing::Values(false, true),
