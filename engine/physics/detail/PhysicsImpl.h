@@ -296,6 +296,14 @@ struct PhysicsImpl {
     static int TreeIndex(int layer, bool trigger, bool onBody) {
         return layer * kTreesPerLayer + (trigger ? 2 : 0) + (onBody ? 1 : 0);
     }
+    // Solid trees of bodies that no trigger could meet this step (no trigger on
+    // a layer their layer's trigger matrix names: a battle's ragdoll bones) are
+    // not kept up to date as the bodies move; a tree left behind so is brought
+    // up to date, every leaf from its collider's pose, once it is needed again
+    // (RefreshTrackedColliders). Only the trigger tests read those trees.
+    std::array<bool, 32 * kTreesPerLayer> treeBehind{};
+    std::array<bool, 32 * kTreesPerLayer> treeWanted{};
+    void FindWantedTrees();
 
     // In-world upright-crowd bodies, ascending; made with the write order.
     std::vector<int> planarBodies;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 #include "engine/scene/GameObject.h"
@@ -180,7 +181,40 @@ void PhysicsImpl::WriteBack() {
     }
 }
 
+void PhysicsImpl::FindWantedTrees() {
+    uint32_t triggerLayers = 0;
+    for (int l = 0; l < 32; ++l)
+        if (trees[static_cast<size_t>(TreeIndex(l, true, true))].m_root ||
+            trees[static_cast<size_t>(TreeIndex(l, true, false))].m_root)
+            triggerLayers |= 1u << l;
+    std::array<uint32_t, 32> masks{};
+    uint32_t reached = 0;  // layers that some trigger's layer names
+    for (int l = 0; l < 32; ++l) {
+        masks[static_cast<size_t>(l)] = static_cast<uint32_t>(Physics::TriggerMask(l));
+        if (triggerLayers & (1u << l)) reached |= masks[static_cast<size_t>(l)];
+    }
+    for (int l = 0; l < 32; ++l) {
+        const bool meets = (masks[static_cast<size_t>(l)] & triggerLayers) || (reached & (1u << l));
+        for (int k = 0; k < kTreesPerLayer; ++k) treeWanted[static_cast<size_t>(l * kTreesPerLayer + k)] = true;
+        treeWanted[static_cast<size_t>(TreeIndex(l, false, true))] = meets;
+    }
+    // A tree needed again is brought up to date before anything reads it.
+    for (size_t t = 0; t < trees.size(); ++t) {
+        if (!treeWanted[t] || !treeBehind[t]) continue;
+        treeBehind[t] = false;
+        queryLeaves.clear();
+        struct Leaves : btDbvt::ICollide {
+            std::vector<int>& out;
+            explicit Leaves(std::vector<int>& o) : out(o) {}
+            void Process(const btDbvtNode* n) override { out.push_back(static_cast<int>(reinterpret_cast<intptr_t>(n->data))); }
+        } leaves(queryLeaves);
+        if (trees[t].m_root) btDbvt::enumLeaves(trees[t].m_root, leaves);
+        for (int c : queryLeaves) UpdateColliderLeaf(c);
+    }
+}
+
 void PhysicsImpl::RefreshTrackedColliders() {
+    FindWantedTrees();
     for (int i : trackedBodies) {
         BodyRec& r = bodies[static_cast<size_t>(i)];
         if (!r.rb || !r.tracked || r.colliders.empty()) {
@@ -192,6 +226,11 @@ void PhysicsImpl::RefreshTrackedColliders() {
         for (int c : r.colliders) {
             ColliderRec& cr = colliders[static_cast<size_t>(c)];
             cr.world = pose * cr.local;
+            if (!cr.trigger && cr.leaf && cr.tree == TreeIndex(cr.layer, false, true) &&
+                !treeWanted[static_cast<size_t>(cr.tree)]) {
+                treeBehind[static_cast<size_t>(cr.tree)] = true;
+                continue;
+            }
             UpdateColliderLeaf(c);
         }
         r.moved = false;

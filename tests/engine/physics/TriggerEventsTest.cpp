@@ -259,6 +259,62 @@ TEST_F(TriggerEvents, HandlersThatAddOrRemoveComponentsChangeWhoHearsTheRestOfTh
     }
 }
 
+TEST_F(TriggerEvents, BodiesNoTriggerCouldMeetAreFoundWhereTheyAreOnceOneCan) {
+    // A ball on layer 8 flies along +x, 0.1 m a step, then stops and falls
+    // asleep, while no trigger could meet it: first with none at all, then with
+    // a zone whose layer ignores layer 8's triggers. When a zone it can meet
+    // appears around where the ball is now (far from where it started), or the
+    // matrix lets the zone meet it again, the enter comes on that step.
+    for (const bool byMatrix : {false, true}) {
+        SCOPED_TRACE(byMatrix ? "matrix" : "new zone");
+        Engine fresh;
+        log = {};
+        Layers::Define(8, "Bone");
+        Layers::Define(9, "Zone");
+        GameObject* ball = Object("ball", Vec3(0));
+        ball->SetLayer(8);
+        Body(ball)->SetVelocity(Vec3(5, 0, 0));
+        Sphere(ball, 0.5f);
+        Record(ball);
+        GameObject* zone = nullptr;
+        auto MakeZone = [&] {
+            zone = Object("zone", Vec3(4.5f, 0, 0));
+            zone->SetLayer(9);
+            Box(zone, Vec3(2), true);
+        };
+        if (byMatrix) {
+            Physics::IgnoreLayerTriggers(8, 9);
+            MakeZone();
+            zone->transform().SetPosition(Vec3(0, 0, 0));
+        }
+        for (int i = 0; i < 40; ++i) {
+            ++log.step;
+            fresh.RunFrame(0.02f);
+        }
+        // At rest and asleep, the ball is no longer refreshed step by step.
+        ball->GetComponent<Rigidbody>()->SetVelocity(Vec3(0));
+        for (int i = 0; i < 1000 && !ball->GetComponent<Rigidbody>()->IsSleeping(); ++i) {
+            ++log.step;
+            fresh.RunFrame(0.02f);
+        }
+        ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+        if (byMatrix) {
+            zone->transform().SetPosition(Vec3(4.5f, 0, 0));
+            ++log.step;
+            fresh.RunFrame(0.02f);
+            EXPECT_EQ(log.Summary("ball"), "");
+            Physics::IgnoreLayerTriggers(8, 9, false);
+        } else {
+            MakeZone();
+        }
+        const int expected = log.step + 1;
+        ++log.step;
+        fresh.RunFrame(0.02f);
+        EXPECT_EQ(log.Summary("ball"), "enter:zone@" + std::to_string(expected));
+        Physics::ResetSettings();
+    }
+}
+
 TEST_F(TriggerEvents, AChildColliderReportsToItsOwnObjectAndToItsBodysObject) {
     GameObject* zone = Object("zone", Vec3(0));
     Box(zone, Vec3(2), true);
