@@ -88,8 +88,8 @@ TINY = (6, 3)    # eyes, hands, gems
 # The crowd's far stand-ins: a figure under FAR_BELOW pixels on screen (the
 # largest side of its bounds) draws a few simple shapes on the same bones
 # instead of its parts, under 200 triangles: the same colours and silhouette,
-# without what is a pixel or two there (a soldier's hands, shield and sword
-# guard). They are flat shaded (one colour a facet). In play figures are 30-80
+# without what is a pixel or two there (a soldier's hands, shield, sword
+# guard and eyes; boots are three-sided rods). They are flat shaded (one colour a facet). In play figures are 30-80
 # pixels tall, so crowds draw these.
 FAR_BELOW = 80
 FAR_ROUND = (6, 3)  # helmets and bellies
@@ -105,7 +105,7 @@ def soldier_far():
         part("Bip001 Head", "box", (0, 0.5, -0.03), scale=(0.07, 0.2, 0.34), mat="Materials/Plume"),
         part("Bip001 R UpperArm", "cylinder", (0, -0.42, 0.22), (90, 0, 0), (0.08, 0.23, 0.1), "Materials/Steel",
              seg=FAR_ROD),
-    ] + _face("Materials/Skin", far=True) + _limbs("Materials/Skin", "Materials/Wood", far=True, hands=False)
+    ] + _face("Materials/Skin", far=True, eyes=False) + _limbs("Materials/Skin", "Materials/Wood", far=True, hands=False)
 
 
 def enemy_far():
@@ -114,8 +114,12 @@ def enemy_far():
             _limbs("Materials/EnemySkin", "Materials/StoneDark", far=True))
 
 
-def _face(skin, eye_style="round", far=False):
+def _face(skin, eye_style="round", far=False, eyes=True):
+    """The head, with eyes unless not `eyes` (the soldier's stand-in: the army is
+    seen from behind, where eyes are culled but still cost their corners)."""
     p = [part("Bip001 Head", "sphere", (0, 0.2, 0), scale=(0.46, 0.44, 0.44), mat=skin, seg=FAR_ROUND if far else HEAD)]
+    if not eyes:
+        return p
     if far:  # eyes as quads facing forward
         for x, z, size in (((-0.085, 0, (0.07, 0.09, 1)), (0.085, 0, (0.07, 0.09, 1))) if eye_style == "round" else
                            ((-0.09, 14, (0.1, 0.04, 1)), (0.09, -14, (0.1, 0.04, 1)))):
@@ -149,7 +153,10 @@ def _limbs(skin, boots, limb=LIMB, far=False, hands=True):
             p.append(part(thigh, "cylinder", (0, -0.2, 0), scale=(0.15, 0.2, 0.15), seg=FAR_ROD))
         else:
             p.append(part(thigh, "capsule", (0, -0.2, 0), scale=(0.15, 0.22, 0.15), seg=limb))
-        p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
+        if far:  # a three-sided toe-to-heel rod the size of the boot
+            p.append(part(thigh, "cylinder", (0, -0.44, 0.03), (90, 0, 0), (0.17, 0.11, 0.11), boots, seg=FAR_ROD))
+        else:
+            p.append(part(thigh, "box", (0, -0.44, 0.03), scale=(0.15, 0.08, 0.22), mat=boots))
     return p
 
 
