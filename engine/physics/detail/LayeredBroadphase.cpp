@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <vector>
+
 namespace ink {
 namespace {
 
@@ -21,29 +23,26 @@ void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
     if (item->links[1]) item->links[1]->links[0] = item->links[0];
 }
 
-// Adds every overlap of the tree with `proxy`'s leaf to the pair cache, as
-// Bullet's broadphase does. Overlaps the pair cache's filter would refuse for
-// their groups or for both sides being paired elsewhere are counted (Bullet's
-// clean-up pass sizes itself by the count) but go no further.
-struct LeafCollider : btDbvt::ICollide {
-    btDbvtBroadphase& bp;
-    btDbvtProxy* proxy;
-    int elsewhere;
-    LeafCollider(btDbvtBroadphase& b, btDbvtProxy* p, int flag) : bp(b), proxy(p), elsewhere(flag) {}
-    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
-        if (na == nb) return;
-        ++bp.m_newpairs;
-        auto* a = static_cast<btDbvtProxy*>(na->data);
-        auto* b = static_cast<btDbvtProxy*>(nb->data);
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
-            return;
-        if (elsewhere && (static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex3() & elsewhere) &&
-            (static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex3() & elsewhere))
-            return;
-        bp.m_paircache->addOverlappingPair(a, b);
+// Bullet's collideTTpersistentStack of a tree against a leaf, visiting the
+// nodes in its order (so new pairs reach the cache in the same order), with
+// the handling of each overlapping leaf inlined instead of a virtual call.
+template <class F>
+void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf, std::vector<const btDbvtNode*>& stack, F&& process) {
+    if (!root) return;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (n == leaf || !Intersect(n->volume, leaf->volume)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+        } else {
+            process(n);
+        }
     }
-    void Process(const btDbvtNode* n) override { Process(n, proxy->leaf); }
-};
+}
 
 }  // namespace
 
@@ -122,10 +121,25 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
     ListAppend(proxy, m_stageRoots[m_stageCurrent]);
     if (!docollide) return;
     m_needcleanup = true;
-    LeafCollider collider(*this, proxy, pairedElsewhere_);
-    m_sets[1].collideTTpersistentStack(m_sets[1].m_root, proxy->leaf, collider);
+    // Every overlap goes to the pair cache, as in Bullet's broadphase, but
+    // those its filter would refuse for their groups or for both sides being
+    // paired elsewhere go no further; all are counted (Bullet's clean-up pass
+    // sizes itself by the count).
+    const int elsewhere = pairedElsewhere_;
+    auto add = [this, proxy, elsewhere](const btDbvtNode* n) {
+        ++m_newpairs;
+        auto* other = static_cast<btDbvtProxy*>(n->data);
+        if (!(other->m_collisionFilterGroup & proxy->m_collisionFilterMask) ||
+            !(proxy->m_collisionFilterGroup & other->m_collisionFilterMask))
+            return;
+        if (elsewhere && (static_cast<const btCollisionObject*>(other->m_clientObject)->getUserIndex3() & elsewhere) &&
+            (static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() & elsewhere))
+            return;
+        m_paircache->addOverlappingPair(other, proxy);
+    };
+    CollideLeaf(m_sets[1].m_root, proxy->leaf, stack_, add);
     if (static_cast<uint32_t>(proxy->m_collisionFilterMask) & movingGroups_)
-        m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, collider);
+        CollideLeaf(m_sets[0].m_root, proxy->leaf, stack_, add);
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ink {
 
@@ -37,6 +38,7 @@ private:
     std::array<int, 32> movingCount_{};
     uint32_t movingGroups_ = 0;
     int pairedElsewhere_ = 0;
+    std::vector<const btDbvtNode*> stack_;  // kept for the searches
 };
 
 }  // namespace ink
