@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -104,12 +105,15 @@ void Weld(SkinnedMesh& m) {
     m.vertices = std::move(kept);
 }
 
-// Rebuilds a merged level for flat shading: per triangle, one corner (put
-// last, the provoking vertex of flat interpolation) carries the triangle's
-// normal, colour and slot; the other two corners use any vertex at their place
-// on the same bone. A corner's vertex serves every triangle of the same face
-// attributes, and a new vertex is made only where all of a triangle's corners
-// already serve other faces.
+// Rebuilds a merged level for flat shading. Each triangle takes its colour from
+// its last vertex (the provoking vertex of flat interpolation), which carries
+// the triangle's normal, colour and slot; its other two corners may be any
+// vertex at their place on the same bone. Triangles of one face (the same
+// bone, slot, colour and normal: the two halves of a box's side, a cap's fan)
+// can share one provoking vertex at a corner they all touch. Every place has
+// one vertex; faces are matched to places they touch (maximum bipartite
+// matching), each place's vertex serving at most one face, and only the faces
+// left over get a vertex of their own. A box then has its 8 corners.
 void FlatShade(SkinnedMesh& m) {
     struct Place {
         Vec3 p;
@@ -122,63 +126,146 @@ void FlatShade(SkinnedMesh& m) {
             return h(k.p.x) ^ (h(k.p.y) * 31) ^ (h(k.p.z) * 131) ^ (h(k.bone) * 1031);
         }
     };
+    const size_t triangles = m.indices.size() / 3;
+    // Places, in order of first use, each with the first vertex found there.
+    std::unordered_map<Place, uint32_t, PlaceHash> placeOf;
     std::vector<SkinVertex> out;
-    std::vector<bool> claimed;
-    std::vector<uint32_t> indices;
-    indices.reserve(m.indices.size());
-    std::unordered_map<Place, std::vector<uint32_t>, PlaceHash> at;
-    auto same = [](const SkinVertex& a, const SkinVertex& b) {
-        return a.normal == b.normal && a.color == b.color && a.slot == b.slot;
+    std::vector<uint32_t> corner(triangles * 3);
+    for (size_t i = 0; i < triangles * 3; ++i) {
+        const SkinVertex& v = m.vertices[m.indices[i]];
+        auto [it, fresh] = placeOf.emplace(Place{v.position, v.bone}, static_cast<uint32_t>(out.size()));
+        if (fresh) out.push_back(v);
+        corner[i] = it->second;
+    }
+    const size_t places = out.size();
+    // Faces: triangles of the same bone, slot and colour whose normals agree to
+    // within rounding.
+    struct FaceKey {
+        int32_t n[3];
+        float bone, slot;
+        Color color;
+        bool operator==(const FaceKey& o) const {
+            return n[0] == o.n[0] && n[1] == o.n[1] && n[2] == o.n[2] && bone == o.bone && slot == o.slot &&
+                   color == o.color;
+        }
     };
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const SkinVertex* c[3] = {&m.vertices[m.indices[t]], &m.vertices[m.indices[t + 1]],
-                                  &m.vertices[m.indices[t + 2]]};
-        SkinVertex face = *c[0];
-        Vec3 n = glm::cross(c[1]->position - c[0]->position, c[2]->position - c[0]->position);
+    struct FaceHash {
+        size_t operator()(const FaceKey& k) const {
+            return static_cast<size_t>(k.n[0]) * 73856093u ^ static_cast<size_t>(k.n[1]) * 19349663u ^
+                   static_cast<size_t>(k.n[2]) * 83492791u ^ std::hash<float>()(k.bone) ^ std::hash<float>()(k.slot);
+        }
+    };
+    std::vector<Vec3> normal(triangles, Vec3(0, 1, 0));
+    std::unordered_map<FaceKey, std::vector<uint32_t>, FaceHash> faceTriangles;
+    std::vector<FaceKey> faceOrder;
+    for (size_t t = 0; t < triangles; ++t) {
+        const SkinVertex& a = m.vertices[m.indices[t * 3]];
+        Vec3 n = glm::cross(m.vertices[m.indices[t * 3 + 1]].position - a.position,
+                            m.vertices[m.indices[t * 3 + 2]].position - a.position);
         float len = glm::length(n);
-        if (len > 0) face.normal = n / len;
-        std::vector<uint32_t>* lists[3];
-        for (int k = 0; k < 3; ++k) {
-            lists[k] = &at[Place{c[k]->position, c[k]->bone}];
-            if (lists[k]->empty()) {
-                lists[k]->push_back(static_cast<uint32_t>(out.size()));
-                out.push_back(*c[k]);
-                claimed.push_back(false);
+        normal[t] = len > 0 ? n / len : a.normal;
+        FaceKey key{{static_cast<int32_t>(std::lround(normal[t].x * 1e4f)), static_cast<int32_t>(std::lround(normal[t].y * 1e4f)),
+                     static_cast<int32_t>(std::lround(normal[t].z * 1e4f))},
+                    a.bone, a.slot, a.color};
+        auto [it, fresh] = faceTriangles.try_emplace(key);
+        if (fresh) faceOrder.push_back(key);
+        it->second.push_back(static_cast<uint32_t>(t));
+    }
+    // Split each face into groups that share a corner (most triangles first),
+    // each group with the places all its triangles touch.
+    struct Group {
+        std::vector<uint32_t> triangles;
+        std::vector<uint32_t> places;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<uint32_t, int> count;
+    for (const FaceKey& key : faceOrder) {
+        std::vector<uint32_t> left = faceTriangles[key];
+        while (!left.empty()) {
+            count.clear();
+            for (uint32_t t : left)
+                for (int k = 0; k < 3; ++k) ++count[corner[t * 3 + k]];
+            int most = 0;
+            for (uint32_t t : left)  // the first place of the most shared, in triangle order
+                for (int k = 0; k < 3; ++k) most = std::max(most, count[corner[t * 3 + k]]);
+            Group g;
+            std::vector<uint32_t> rest;
+            uint32_t hub = UINT32_MAX;
+            for (uint32_t t : left)
+                for (int k = 0; k < 3 && hub == UINT32_MAX; ++k)
+                    if (count[corner[t * 3 + k]] == most) hub = corner[t * 3 + k];
+            for (uint32_t t : left) {
+                const uint32_t* c = &corner[t * 3];
+                (c[0] == hub || c[1] == hub || c[2] == hub ? g.triangles : rest).push_back(t);
+            }
+            for (int k = 0; k < 3; ++k) {
+                uint32_t p = corner[g.triangles[0] * 3 + k];
+                bool shared = true;
+                for (uint32_t t : g.triangles) {
+                    const uint32_t* c = &corner[t * 3];
+                    shared = shared && (c[0] == p || c[1] == p || c[2] == p);
+                }
+                if (shared) g.places.push_back(p);
+            }
+            groups.push_back(std::move(g));
+            left = std::move(rest);
+        }
+    }
+    // Match groups to places (Kuhn's augmenting paths; groups with the fewest
+    // places first).
+    std::vector<uint32_t> byChoice(groups.size());
+    for (uint32_t g = 0; g < groups.size(); ++g) byChoice[g] = g;
+    std::stable_sort(byChoice.begin(), byChoice.end(),
+                     [&](uint32_t a, uint32_t b) { return groups[a].places.size() < groups[b].places.size(); });
+    std::vector<int> holder(places, -1);  // group served by each place's vertex
+    std::vector<uint32_t> seen(places, 0);
+    uint32_t round = 0;
+    std::function<bool(uint32_t)> augment = [&](uint32_t g) {
+        for (uint32_t p : groups[g].places) {
+            if (seen[p] == round) continue;
+            seen[p] = round;
+            if (holder[p] < 0 || augment(static_cast<uint32_t>(holder[p]))) {
+                holder[p] = static_cast<int>(g);
+                return true;
             }
         }
-        int chosen = -1;
-        uint32_t provoking = 0;
-        for (int k = 0; k < 3 && chosen < 0; ++k)
-            for (uint32_t v : *lists[k])
-                if (claimed[v] && same(out[v], face)) {
-                    chosen = k;
-                    provoking = v;
-                    break;
-                }
-        for (int k = 0; k < 3 && chosen < 0; ++k)
-            for (uint32_t v : *lists[k])
-                if (!claimed[v]) {
-                    chosen = k;
-                    provoking = v;
-                    break;
-                }
-        if (chosen < 0) {
-            chosen = 0;
-            provoking = static_cast<uint32_t>(out.size());
-            lists[0]->push_back(provoking);
-            out.push_back(*c[0]);
-            claimed.push_back(false);
+        return false;
+    };
+    for (uint32_t g : byChoice) {
+        ++round;
+        augment(g);
+    }
+    std::vector<uint32_t> provoking(groups.size(), UINT32_MAX);
+    for (uint32_t p = 0; p < places; ++p)
+        if (holder[p] >= 0) provoking[static_cast<size_t>(holder[p])] = p;
+    auto carry = [&](SkinVertex& v, uint32_t g) {
+        const uint32_t t = groups[g].triangles[0];
+        const SkinVertex& src = m.vertices[m.indices[t * 3]];
+        v.normal = normal[t];
+        v.color = src.color;
+        v.slot = src.slot;
+    };
+    for (uint32_t g = 0; g < groups.size(); ++g) {
+        if (provoking[g] == UINT32_MAX) {  // a vertex of its own at its first shared place
+            provoking[g] = static_cast<uint32_t>(out.size());
+            out.push_back(out[groups[g].places[0]]);
         }
-        if (!claimed[provoking]) {
-            claimed[provoking] = true;
-            out[provoking].normal = face.normal;
-            out[provoking].color = face.color;
-            out[provoking].slot = face.slot;
-        }
-        // The same winding, the chosen corner last.
-        indices.push_back((*lists[(chosen + 1) % 3])[0]);
-        indices.push_back((*lists[(chosen + 2) % 3])[0]);
-        indices.push_back(provoking);
+        carry(out[provoking[g]], g);
+    }
+    // In the triangles' order, with the same winding, each one's provoking corner last.
+    std::vector<uint32_t> groupOf(triangles);
+    for (uint32_t g = 0; g < groups.size(); ++g)
+        for (uint32_t t : groups[g].triangles) groupOf[t] = g;
+    std::vector<uint32_t> indices;
+    indices.reserve(m.indices.size());
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t g = groupOf[t], v = provoking[g];
+        const uint32_t at = v < places ? v : groups[g].places[0];
+        const uint32_t* c = &corner[t * 3];
+        int k = c[0] == at ? 0 : c[1] == at ? 1 : 2;
+        indices.push_back(c[(k + 1) % 3]);
+        indices.push_back(c[(k + 2) % 3]);
+        indices.push_back(v);
     }
     m.vertices = std::move(out);
     m.indices = std::move(indices);

@@ -57,8 +57,9 @@ public:
     float lodPixelsPerUnit = 0;
     // Flat shaded: each triangle takes one colour, its last vertex's, lit by the
     // triangle's own normal. Corners then share vertices across faces (a box
-    // has 8 or a few more instead of 24) and the rasteriser sets up one colour
-    // a triangle instead of interpolating it.
+    // has its 8 corners instead of 24 vertices; a vertex is added only where a
+    // part has more faces than corners) and the rasteriser sets up one colour a
+    // triangle instead of interpolating it.
     bool flat = false;
 
     size_t triangleCount() const { return indices.size() / 3; }

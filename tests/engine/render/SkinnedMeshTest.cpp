@@ -128,11 +128,21 @@ TEST(SkinnedMesh, FlatShadingLightsEachTriangleByItsLastVertexAndSharesCorners) 
         EXPECT_GT(glm::dot(c.normal, c.position - (c.bone == 0 ? Vec3(0, 1, 0) : Vec3(0, 0.5f, 0))), 0)
             << "outward";
     }
-    // Corners serve several faces: a box needs far fewer than its 24 vertices.
+    // Corners serve several faces: a box needs only its 8 corners (each of its
+    // sides lit from one of them, for both its halves); the ball has 14 corners
+    // for 18 faces (6 at each pole, 6 flat quads around the middle), so 4 more.
     size_t boxVertices = 0;
     for (const SkinVertex& v : flat->vertices) boxVertices += v.bone == 0;
-    EXPECT_LE(boxVertices, 12u);
-    EXPECT_LT(flat->vertices.size(), smooth->vertices.size());
+    EXPECT_EQ(boxVertices, 8u);
+    EXPECT_EQ(flat->vertices.size() - boxVertices, 18u);
+    // Every triangle keeps its corners, in its winding.
+    for (size_t t = 0; t < flat->indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& p = flat->vertices[flat->indices[t + static_cast<size_t>(k)]].position;
+            bool found = false;
+            for (int j = 0; j < 3; ++j) found = found || smooth->vertices[smooth->indices[t + static_cast<size_t>(j)]].position == p;
+            EXPECT_TRUE(found) << "triangle " << t / 3 << " corner " << k;
+        }
 }
 
 TEST(RoundedParts, SegmentsGiveFewerTrianglesAndBadCountsNameThePart) {
