@@ -159,4 +159,88 @@ TEST(LayeredBroadphase, FindsTheOverlapsOfBulletsOwnBroadphase) {
     EXPECT_EQ(static_cast<ink::LayeredBroadphase&>(*layered.bp).movingGroups(), 0u);
 }
 
+// The pairs of a cache in the order of its array, by item index.
+std::vector<std::pair<int, int>> PairOrder(btHashedOverlappingPairCache& cache) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
+        const btBroadphasePair& p = cache.getOverlappingPairArray()[i];
+        out.emplace_back(static_cast<const btCollisionObject*>(p.m_pProxy0->m_clientObject)->getUserIndex(),
+                         static_cast<const btCollisionObject*>(p.m_pProxy1->m_clientObject)->getUserIndex());
+    }
+    return out;
+}
+
+TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
+    // An upright crowd whose pairs among itself are found elsewhere, loose
+    // bodies that meet the crowd and each other, and a few static pieces. With
+    // a filter that refuses the crowd's own pairs, Bullet's broadphase must
+    // end every step with the same pairs in the same order, and count the same
+    // overlaps (its clean-up pass sizes itself by that count).
+    constexpr int kElsewhere = 1;
+    constexpr int kCrowd = 1, kLoose = 2, kCourse = 8;
+    struct ElsewhereFilter : MaskFilter {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            if ((a->getUserIndex3() & kElsewhere) && (b->getUserIndex3() & kElsewhere)) return false;
+            return MaskFilter::needBroadphaseCollision(p0, p1);
+        }
+    };
+    ElsewhereFilter filter;
+    btHashedOverlappingPairCache refCache, layeredCache;
+    refCache.setOverlapFilterCallback(&filter);
+    layeredCache.setOverlapFilterCallback(&filter);
+    btDbvtBroadphase ref(&refCache);
+    ink::LayeredBroadphase layered(&layeredCache);
+    layered.setPairedElsewhere(kElsewhere);
+
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(0, 8), step(-0.15f, 0.15f);
+    std::vector<Item> items;
+    auto add = [&](Kind kind, int group, int mask, bool elsewhere, float half) {
+        Item it{kind, group, mask, {}, {}, std::make_unique<btCollisionObject>(), nullptr, nullptr};
+        const btVector3 c(pos(rng), 0.5f, pos(rng));
+        it.min = c - btVector3(half, 0.5f, half);
+        it.max = c + btVector3(half, 0.5f, half);
+        it.object->setUserIndex(static_cast<int>(items.size()));
+        it.object->setUserIndex3(elsewhere ? kElsewhere : 0);
+        it.object->setCollisionFlags(kind == Kind::Static ? btCollisionObject::CF_STATIC_OBJECT : 0);
+        it.ref = ref.createProxy(it.min, it.max, 0, it.object.get(), group, mask, nullptr);
+        it.layered = layered.createProxy(it.min, it.max, 0, it.object.get(), group, mask, nullptr);
+        items.push_back(std::move(it));
+    };
+    for (int i = 0; i < 3; ++i) add(Kind::Static, kCourse, kCrowd | kLoose, false, 0.8f);
+    for (int i = 0; i < 60; ++i) add(Kind::Dynamic, kCrowd, kCrowd | kLoose | kCourse, true, 0.35f);
+    for (int i = 0; i < 15; ++i) add(Kind::Dynamic, kLoose, kCrowd | kLoose | kCourse, false, 0.25f);
+    int crowdWithLoose = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (Item& it : items) {
+            if (it.kind == Kind::Static) continue;
+            btVector3 d(step(rng), 0, step(rng));
+            const btVector3 next = (it.min + it.max) * 0.5f + d;
+            if (next.x() < 0 || next.x() > 8 || next.z() < 0 || next.z() > 8) d = -d;
+            it.min += d;
+            it.max += d;
+            ref.setAabb(it.ref, it.min, it.max, nullptr);
+            layered.setAabb(it.layered, it.min, it.max, nullptr);
+        }
+        ASSERT_EQ(layered.m_newpairs, ref.m_newpairs) << "frame " << frame;
+        ref.calculateOverlappingPairs(nullptr);
+        layered.calculateOverlappingPairs(nullptr);
+        const std::vector<std::pair<int, int>> expected = PairOrder(refCache);
+        ASSERT_EQ(PairOrder(layeredCache), expected) << "frame " << frame;
+        for (const auto& [a, b] : expected) {
+            const bool ea = items[static_cast<size_t>(a)].object->getUserIndex3() != 0;
+            const bool eb = items[static_cast<size_t>(b)].object->getUserIndex3() != 0;
+            ASSERT_FALSE(ea && eb);
+            if (ea != eb && items[static_cast<size_t>(ea ? b : a)].group == kLoose) ++crowdWithLoose;
+        }
+    }
+    EXPECT_GT(crowdWithLoose, 100);  // the crowd did meet the loose bodies
+    for (Item& it : items) {
+        ref.destroyProxy(it.ref, nullptr);
+        layered.destroyProxy(it.layered, nullptr);
+    }
+}
+
 }  // namespace
