@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -20,17 +21,38 @@ size_t SegmentIndex(const std::vector<Key>& keys, float t) {
     return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
 }
 
-template <class Key, class Mix>
-auto Sample(const std::vector<Key>& keys, float t, Mix mix) {
+template <class Key, class Held, class Mix>
+auto Sample(const std::vector<Key>& keys, const Held& held, float t, Mix mix) {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    size_t i = SegmentIndex(keys, t);
+    if (held.constant) return held.between;
+    size_t i = keys.size() == 2 ? 0 : SegmentIndex(keys, t);
     const Key& a = keys[i];
     const Key& b = keys[i + 1];
     float span = b.time - a.time;
     float u = span > 0 ? (t - a.time) / span : 1.0f;
     return mix(a.value, b.value, u);
 }
+
+// Bit for bit: a blend of keys that differ only in the sign of a zero is not
+// always the key itself.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
+// The blend of two equal keys does not depend on the blend factor (x - x is
+// +0, and so is +0 times a factor in [0, 1]), so one blend stands for all.
+template <class Key, class V, class Mix>
+void HoldKeys(const std::vector<Key>& keys, AnimationTrack::Held<V>& held, Mix mix) {
+    held.constant = !keys.empty() && std::all_of(keys.begin(), keys.end(), [&](const Key& k) {
+        return SameBits(k.value, keys.front().value);
+    });
+    if (held.constant) held.between = mix(keys.front().value, keys.front().value, 0.5f);
+}
+
+Vec3 MixVec3(const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; }
+Quat MixQuat(const Quat& a, const Quat& b, float u) { return math::Nlerp(a, b, u); }
 
 std::vector<AnimationTrack::Vec3Key> ReadKeys(const nlohmann::json& j, const char* key, const std::string& where) {
     std::vector<AnimationTrack::Vec3Key> keys;
@@ -51,14 +73,14 @@ std::vector<AnimationTrack::Vec3Key> ReadKeys(const nlohmann::json& j, const cha
 
 }  // namespace
 
-Vec3 AnimationTrack::SamplePosition(float t) const {
-    return Sample(position, t, [](const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; });
-}
-Quat AnimationTrack::SampleRotation(float t) const {
-    return Sample(rotation, t, [](const Quat& a, const Quat& b, float u) { return math::Nlerp(a, b, u); });
-}
-Vec3 AnimationTrack::SampleScale(float t) const {
-    return Sample(scale, t, [](const Vec3& a, const Vec3& b, float u) { return a + (b - a) * u; });
+Vec3 AnimationTrack::SamplePosition(float t) const { return Sample(position, heldPosition, t, MixVec3); }
+Quat AnimationTrack::SampleRotation(float t) const { return Sample(rotation, heldRotation, t, MixQuat); }
+Vec3 AnimationTrack::SampleScale(float t) const { return Sample(scale, heldScale, t, MixVec3); }
+
+void AnimationTrack::Hold() {
+    HoldKeys(position, heldPosition, MixVec3);
+    HoldKeys(rotation, heldRotation, MixQuat);
+    HoldKeys(scale, heldScale, MixVec3);
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, std::string name) {
@@ -80,6 +102,7 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const nlohmann::jso
             for (const auto& k : ReadKeys(tj, "rotation", tw)) track.rotation.push_back({k.time, math::Euler(k.value)});
             if (track.position.empty() && track.rotation.empty() && track.scale.empty())
                 throw FieldError(tw + " has no keys");
+            track.Hold();
             for (const auto* keys : {&track.position, &track.scale})
                 if (!keys->empty()) last = std::max(last, keys->back().time);
             if (!track.rotation.empty()) last = std::max(last, track.rotation.back().time);

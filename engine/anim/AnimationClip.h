@@ -55,6 +55,21 @@ struct AnimationTrack {
     Vec3 SamplePosition(float t) const;
     Quat SampleRotation(float t) const;
     Vec3 SampleScale(float t) const;
+
+    // A property whose keys all hold the same value samples to that value at and
+    // outside its ends and, between them, to the blend of two such keys, which is
+    // the same at every time: both are kept, so sampling it costs no search or
+    // blend. Set by Hold() (FromJson calls it); a track built by hand without it
+    // samples the general way, to the same values.
+    template <class V>
+    struct Held {
+        bool constant = false;
+        V between{};
+    };
+    Held<Vec3> heldPosition;
+    Held<Quat> heldRotation;
+    Held<Vec3> heldScale;
+    void Hold();
 };
 
 class AnimationClip {

@@ -51,11 +51,17 @@ Vec3 EulerAngles(const Quat& q);
 // A zero forward gives the identity.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
-// Normalised linear interpolation, t clamped to [0, 1].
-Quat Nlerp(const Quat& a, const Quat& b, float t);
-Quat Slerp(const Quat& a, const Quat& b, float t);
-
 inline float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
+
+// Normalised linear interpolation, t clamped to [0, 1] (inline: every animated
+// bone blends its keys with it each frame).
+inline Quat Nlerp(const Quat& a, const Quat& b, float t) {
+    t = Clamp01(t);
+    Quat bb = glm::dot(a, b) < 0 ? -b : b;
+    Quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t);
+    return glm::normalize(r);
+}
+Quat Slerp(const Quat& a, const Quat& b, float t);
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
 inline Color Lerp(const Color& a, const Color& b, float t) {

@@ -7,10 +7,10 @@
 
 namespace ink {
 namespace {
-uint64_t NextVersion() {
-    static uint64_t v = 0;
-    return ++v;
-}
+// The latest stamp handed out: no transform anywhere has changed since a cache
+// was checked at this value.
+uint64_t g_lastStamp = 0;
+uint64_t NextVersion() { return ++g_lastStamp; }
 Vec3 SafeDiv(const Vec3& a, const Vec3& b) {
     auto d = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -20,6 +20,7 @@ Vec3 SafeDiv(const Vec3& a, const Vec3& b) {
 void Transform::MarkDirty() { stamp_ = NextVersion(); }
 
 uint64_t Transform::version() const {
+    if (checkedAt_ == g_lastStamp) return worldStamp_;
     // Stamps come from one rising counter, so the latest change to this
     // transform or any ancestor is the largest stamp up the chain.
     uint64_t v = stamp_;
@@ -28,9 +29,13 @@ uint64_t Transform::version() const {
 }
 
 uint64_t Transform::UpdateWorld() const {
+    // Nothing changed anywhere since the last check (a renderer reading a whole
+    // skeleton): current without a walk up the chain.
+    if (checkedAt_ == g_lastStamp) return worldStamp_;
     // Any change up the chain since the cache was built carries a stamp larger
     // than the version it was built at, so an equal version means it is current.
     const uint64_t v = parent_ ? std::max(stamp_, parent_->UpdateWorld()) : stamp_;
+    checkedAt_ = g_lastStamp;
     if (v == worldStamp_) return v;
     Mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;

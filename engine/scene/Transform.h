@@ -113,6 +113,7 @@ private:
     uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
     static constexpr uint64_t kNever = ~uint64_t{0};
     mutable uint64_t worldStamp_ = kNever;  // version the world cache below was computed at
+    mutable uint64_t checkedAt_ = kNever;   // latest stamp anywhere when worldStamp_ was last confirmed
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_ = math::Identity();
     mutable Vec3 worldScale_{1, 1, 1};
