@@ -222,6 +222,33 @@ TEST(Multicast, CallsInOrderAndAddsOrRemovalsDuringACallFollowTheSnapshot) {
     EXPECT_TRUE(m.empty());
 }
 
+TEST(Multicast, LongListsGrowingDuringACallKeepTheirOrderAndRemovalsByReceiverSpareFunctions) {
+    std::string calls;
+    Multicast<char> m;
+    struct Listener {
+        std::string* calls;
+        char name;
+        void On(char v) { *calls += std::string(1, name) + v + ' '; }
+    } a{&calls, 'a'}, b{&calls, 'b'}, c{&calls, 'c'};
+    m.Add<&Listener::On>(&a);
+    // Grows the list from inside the call, past what it had room for.
+    const int grower = m.Add([&](char v) {
+        calls += std::string("f") + v + ' ';
+        m.Add<&Listener::On>(&b);
+        m.Add<&Listener::On>(&c);
+        m.Add([&](char w) { calls += std::string("g") + w + ' '; });
+    });
+    m.Invoke('1');
+    m.Remove(grower);
+    m.Invoke('2');
+    m.RemoveReceiver(&b);
+    m.Invoke('3');
+    EXPECT_EQ(calls, "a1 f1 a2 b2 c2 g2 a3 c3 g3 ");
+    EXPECT_EQ(m.size(), 3u);
+    m.Clear();
+    EXPECT_TRUE(m.empty());
+}
+
 TEST(TimeMgr, StampsAgreeInSecondsAndMillisecondsAndTheHandlerNeedsAPayload) {
     const int64_t ms = TimeMgr::GetTimeStamp(false);
     const int64_t s = TimeMgr::GetTimeStamp(true);
