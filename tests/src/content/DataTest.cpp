@@ -109,5 +109,21 @@ TEST_F(Data, TheLayerMatrixLetsOnlyTheNeededPairsMeet) {
     EXPECT_NO_PROBLEMS(problems);
 }
 
+// A fallen body's bones are scenery: no trigger of any layer reports them (no
+// game code reacts to a bone), so the physics neither tests them against
+// triggers nor keeps their trigger-test tree up to date while they fall.
+TEST_F(Data, NoTriggerReportsARagdollBone) {
+    const int ragdoll = ink::Layers::NameToLayer("Ragdoll");
+    ASSERT_GE(ragdoll, 0) << "Settings/Physics: no layer Ragdoll";
+    Problems problems;
+    for (int l = 0; l < ink::Layers::kCount; ++l) {
+        const std::string& name = ink::Layers::LayerToName(l);
+        if (name.empty()) continue;
+        problems.Check((ink::Physics::TriggerMask(ragdoll) & (1 << l)) == 0,
+                       "Settings/Physics: triggers on " + name + " report ragdoll bones");
+    }
+    EXPECT_NO_PROBLEMS(problems);
+}
+
 }  // namespace
 }  // namespace content
