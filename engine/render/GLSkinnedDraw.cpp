@@ -16,9 +16,12 @@ static_assert(sizeof(SkinVertex) == 14 * sizeof(float), "skinned vertices are 14
 // thread and rasterises only what has been flushed, on its own threads: without
 // a flush the two halves of a frame add up. A crowd's draws are therefore cut
 // into parts of about this many triangles with a flush after each, so that one
-// part is rasterised while the next is binned (2,000 figures: 56 -> 39 ms). A
-// hardware driver takes a flush as a hint to start, which costs little.
-constexpr int kFlushTriangles = 10000;
+// part is rasterised while the next is binned (2,000 figures: 56 -> 39 ms). Each
+// part also costs the rasteriser a load and a store of every tile it touches:
+// 20,000 took 500 and 2,000 figures from 34 and 91 ms to 32 and 77 against
+// 10,000 on a loaded machine, and 40,000 gained nothing more. A hardware
+// driver takes a flush as a hint to start, which costs little.
+constexpr int kFlushTriangles = 20000;
 
 // A merged mesh not drawn for this many frames gives its buffers back.
 constexpr int64_t kMeshKeepFrames = 600;
