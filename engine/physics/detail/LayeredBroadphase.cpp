@@ -123,18 +123,21 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
     m_needcleanup = true;
     // Every overlap goes to the pair cache, as in Bullet's broadphase, but
     // those its filter would refuse for their groups or for both sides being
-    // paired elsewhere go no further; all are counted (Bullet's clean-up pass
-    // sizes itself by the count).
+    // paired elsewhere, and those whose pair it already holds, go no further;
+    // all are counted (Bullet's clean-up pass sizes itself by the count).
     const int elsewhere = pairedElsewhere_;
-    auto add = [this, proxy, elsewhere](const btDbvtNode* n) {
+    const bool selfElsewhere =
+        elsewhere && (static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() & elsewhere);
+    const PairCache* known = known_;
+    auto add = [this, proxy, elsewhere, selfElsewhere, known](const btDbvtNode* n) {
         ++m_newpairs;
         auto* other = static_cast<btDbvtProxy*>(n->data);
         if (!(other->m_collisionFilterGroup & proxy->m_collisionFilterMask) ||
             !(proxy->m_collisionFilterGroup & other->m_collisionFilterMask))
             return;
-        if (elsewhere && (static_cast<const btCollisionObject*>(other->m_clientObject)->getUserIndex3() & elsewhere) &&
-            (static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() & elsewhere))
+        if (selfElsewhere && (static_cast<const btCollisionObject*>(other->m_clientObject)->getUserIndex3() & elsewhere))
             return;
+        if (known && known->Holds(other, proxy)) return;
         m_paircache->addOverlappingPair(other, proxy);
     };
     CollideLeaf(m_sets[1].m_root, proxy->leaf, stack_, add);

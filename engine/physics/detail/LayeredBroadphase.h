@@ -11,11 +11,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/detail/PairCache.h"
+
 namespace ink {
 
 class LayeredBroadphase : public btDbvtBroadphase {
 public:
     explicit LayeredBroadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+    // With our pair cache, overlaps whose pair it holds go no further.
+    explicit LayeredBroadphase(PairCache* pairs) : btDbvtBroadphase(pairs), known_(pairs) {}
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                    int group, int mask, btDispatcher* dispatcher) override;
@@ -38,6 +42,7 @@ private:
     std::array<int, 32> movingCount_{};
     uint32_t movingGroups_ = 0;
     int pairedElsewhere_ = 0;
+    const PairCache* known_ = nullptr;
     std::vector<const btDbvtNode*> stack_;  // kept for the searches
 };
 

@@ -58,6 +58,18 @@ void PairCache::Unlink(const btBroadphaseProxy* proxy, const btBroadphaseProxy* 
     }
 }
 
+bool PairCache::Holds(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1) const {
+    if (proxy0->m_uniqueId > proxy1->m_uniqueId) std::swap(proxy0, proxy1);
+    const int id0 = proxy0->getUid(), id1 = proxy1->getUid();
+    const btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const int hash = static_cast<int>(PairHash(static_cast<unsigned>(id0), static_cast<unsigned>(id1)) &
+                                      static_cast<unsigned>(pairs.capacity() - 1));
+    if (hash >= m_hashTable.size()) return false;
+    for (int i = m_hashTable[hash]; i != BT_NULL_PAIR; i = m_next[i])
+        if (pairs[i].m_pProxy0->getUid() == id0 && pairs[i].m_pProxy1->getUid() == id1) return true;
+    return false;
+}
+
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);

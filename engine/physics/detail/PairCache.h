@@ -25,6 +25,11 @@ public:
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Whether the two proxies have their pair: the cache's own lookup, without
+    // the filter that adding a pair asks first (adding a pair held changes
+    // nothing, whatever the filter says).
+    bool Holds(const btBroadphaseProxy* proxy0, const btBroadphaseProxy* proxy1) const;
+
     // Gives back the room of more pairs than the cache now holds: the pair
     // array and its hash tables shrink to the smallest power of two that holds
     // the pairs (their order stays), the partner lists are made again from the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/detail/LayeredBroadphase.h"
+#include "engine/physics/detail/PairCache.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST(LayeredBroadphase, FindsTheOverlapsOfBulletsOwnBroadphase) {
 }
 
 // The pairs of a cache in the order of its array, by item index.
-std::vector<std::pair<int, int>> PairOrder(btHashedOverlappingPairCache& cache) {
+std::vector<std::pair<int, int>> PairOrder(btOverlappingPairCache& cache) {
     std::vector<std::pair<int, int>> out;
     for (int i = 0; i < cache.getNumOverlappingPairs(); ++i) {
         const btBroadphasePair& p = cache.getOverlappingPairArray()[i];
@@ -187,7 +188,8 @@ TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
         }
     };
     ElsewhereFilter filter;
-    btHashedOverlappingPairCache refCache, layeredCache;
+    btHashedOverlappingPairCache refCache;
+    ink::PairCache layeredCache;  // as the world holds it: pairs it holds are not added again
     refCache.setOverlapFilterCallback(&filter);
     layeredCache.setOverlapFilterCallback(&filter);
     btDbvtBroadphase ref(&refCache);
@@ -203,6 +205,7 @@ TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
         it.min = c - btVector3(half, 0.5f, half);
         it.max = c + btVector3(half, 0.5f, half);
         it.object->setUserIndex(static_cast<int>(items.size()));
+        it.object->setUserIndex2(1);  // the pair cache's kind of object
         it.object->setUserIndex3(elsewhere ? kElsewhere : 0);
         it.object->setCollisionFlags(kind == Kind::Static ? btCollisionObject::CF_STATIC_OBJECT : 0);
         it.ref = ref.createProxy(it.min, it.max, 0, it.object.get(), group, mask, nullptr);
