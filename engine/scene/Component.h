@@ -2,6 +2,7 @@
 // Components attach behaviour and data to scene objects. Every callback has an
 // empty default; a component overrides only what it uses. Callbacks run on the
 // game thread at the frame points the engine's frame order gives.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +17,15 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+
+// The physics hooks a component type may override, as bits.
+enum PhysicsHook : uint8_t {
+    kHookTriggerEnter = 1,
+    kHookTriggerStay = 2,
+    kHookTriggerExit = 4,
+    kHookCollisionEnter = 8,
+};
+constexpr int kPhysicsHookKinds = 4;
 
 class Component : public Object {
 public:
@@ -63,9 +73,11 @@ public:
     // the update pass visits only components that do something there.
     bool wantsUpdate() const { return wantsUpdate_; }
     // Whether this component receives physics events (overrides one of them).
-    bool wantsPhysicsEvents() const { return wantsPhysicsEvents_; }
+    bool wantsPhysicsEvents() const { return physicsHooks_ != 0; }
     // Whether it overrides OnTriggerStay: only such components are handed stays.
-    bool wantsTriggerStay() const { return wantsTriggerStay_; }
+    bool wantsTriggerStay() const { return physicsHooks_ & kHookTriggerStay; }
+    // Whether it overrides the hook: only such components are handed its events.
+    bool handles(PhysicsHook hook) const { return physicsHooks_ & hook; }
 
 private:
     friend class GameObject;
@@ -76,8 +88,7 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and no OnDisable since
     bool wantsUpdate_ = false;
-    bool wantsPhysicsEvents_ = false;
-    bool wantsTriggerStay_ = false;
+    uint8_t physicsHooks_ = 0;  // PhysicsHook bits
     bool inStartQueue_ = false;
 };
 
@@ -86,12 +97,14 @@ private:
 template <class T>
 constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
 template <class T>
-constexpr bool kOverridesPhysicsEvents =
-    !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
-    !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
-    !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
-    !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>;
+constexpr uint8_t kPhysicsHooks =
+    (std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ? 0 : kHookTriggerEnter) |
+    (std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ? 0 : kHookTriggerStay) |
+    (std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ? 0 : kHookTriggerExit) |
+    (std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> ? 0 : kHookCollisionEnter);
 template <class T>
-constexpr bool kOverridesTriggerStay = !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>;
+constexpr bool kOverridesPhysicsEvents = kPhysicsHooks<T> != 0;
+template <class T>
+constexpr bool kOverridesTriggerStay = (kPhysicsHooks<T> & kHookTriggerStay) != 0;
 
 }  // namespace ink

@@ -68,19 +68,16 @@ void GameObject::PropagateActivation(bool nowActive) {
     }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents,
-                        bool wantsTriggerStay) {
+void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, uint8_t physicsHooks) {
     Component& c = *component;
     c.owner_ = this;
     c.wantsUpdate_ = wantsUpdate;
-    c.wantsPhysicsEvents_ = wantsPhysicsEvents;
-    c.wantsTriggerStay_ = wantsPhysicsEvents && wantsTriggerStay;
+    c.physicsHooks_ = physicsHooks;
     components_.push_back(std::move(component));
     ++componentsVersion_;
-    if (const size_t index = components_.size() - 1; index < 64) {
-        if (c.wantsPhysicsEvents_) physicsListeners_ |= uint64_t{1} << index;
-        if (c.wantsTriggerStay_) stayListeners_ |= uint64_t{1} << index;
-    }
+    if (const size_t index = components_.size() - 1; index < 64)
+        for (int k = 0; k < kPhysicsHookKinds; ++k)
+            if (physicsHooks & (1u << k)) listeners_[static_cast<size_t>(k)] |= uint64_t{1} << index;
     world_.RegisterComponent(c);
     if (!world_.awakeSuspended() && activeInHierarchy()) WakeComponent(c);
 }
@@ -92,13 +89,12 @@ void GameObject::ForgetComponentAt(size_t index) {
         const uint64_t below = (uint64_t{1} << index) - 1;
         return (bits & below) | ((bits >> 1) & ~below);
     };
-    physicsListeners_ = drop(physicsListeners_);
-    stayListeners_ = drop(stayListeners_);
+    for (uint64_t& bits : listeners_) bits = drop(bits);
     // Past 64 components the bits no longer cover the list (listenerBitsCover).
-    if (components_.size() > 64) {
+    if (components_.size() > 64 && index < 64) {
         const Component& c = *components_[64];
-        if (c.wantsPhysicsEvents_) physicsListeners_ |= uint64_t{1} << 63;
-        if (c.wantsTriggerStay_) stayListeners_ |= uint64_t{1} << 63;
+        for (int k = 0; k < kPhysicsHookKinds; ++k)
+            if (c.physicsHooks_ & (1u << k)) listeners_[static_cast<size_t>(k)] |= uint64_t{1} << 63;
     }
 }
 

@@ -2,6 +2,8 @@
 // A scene object: name, tag, layer, active flag, a transform and components.
 // Objects are owned by their World; game code keeps Ref<GameObject> handles to
 // objects that may be destroyed, raw pointers only within a frame.
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +55,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), kOverridesUpdate<T>, kOverridesPhysicsEvents<T>, kOverridesTriggerStay<T>);
+        Attach(std::move(c), kOverridesUpdate<T>, kPhysicsHooks<T>);
         return raw;
     }
     // The first component that is a T (or derives from T), or nullptr.
@@ -96,11 +98,11 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         CollectComponentsInChildren(*this, out, includeInactive);
     }
-    // The components that take physics events (that handle stays), as bits by
-    // their index in components(); exact only while listenerBitsCover(). Event
-    // delivery visits these without touching the others.
-    uint64_t physicsListeners() const { return physicsListeners_; }
-    uint64_t stayListeners() const { return stayListeners_; }
+    // The components that override a physics hook, as bits by their index in
+    // components(); exact only while listenerBitsCover(). Event delivery visits
+    // these without touching the others.
+    uint64_t listeners(PhysicsHook hook) const { return listeners_[static_cast<size_t>(std::countr_zero(unsigned{hook}))]; }
+    uint64_t stayListeners() const { return listeners(kHookTriggerStay); }
     bool listenerBitsCover() const { return components_.size() <= 64; }
     // Changes whenever a component is added or removed.
     uint32_t componentsVersion() const { return componentsVersion_; }
@@ -110,9 +112,8 @@ public:
     }
 
     // Adds a component made elsewhere (the template registry uses this).
-    // Without `wantsTriggerStay` the component is taken to handle stays.
-    void Attach(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsPhysicsEvents,
-                bool wantsTriggerStay = true);
+    // `physicsHooks`: the PhysicsHook bits of the hooks the component overrides.
+    void Attach(std::unique_ptr<Component> component, bool wantsUpdate, uint8_t physicsHooks);
 
 private:
     friend class World;
@@ -151,7 +152,7 @@ private:
     bool dontDestroyOnLoad_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    uint64_t physicsListeners_ = 0, stayListeners_ = 0;
+    std::array<uint64_t, kPhysicsHookKinds> listeners_{};  // by PhysicsHook bit
     uint32_t componentsVersion_ = 0;
     size_t worldIndex_ = 0;  // position in World::objects_
 };

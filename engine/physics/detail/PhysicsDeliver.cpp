@@ -17,21 +17,21 @@ Collider* LiveCollider(ObjectId id) {
 
 bool Receives(const Component& c) { return !c.destroyPending() && c.enabled() && c.gameObject().activeInHierarchy(); }
 
-// Calls `hook` on every enabled component of `object` that takes physics events
-// (for stays: that handles stays), in component order. The object is looked up
+// Calls `hook` on every enabled component of `object` that overrides `kind`,
+// in component order. The object is looked up
 // again after each call: a handler may destroy it. While the object's component
 // list stays as it was, only the listeners its bits name are visited; once a
 // handler has changed the list, the walk goes on over the whole new list from
 // the next index.
 template <class Hook>
-int DeliverTo(GameObject& object, bool stay, Hook&& hook) {
+int DeliverTo(GameObject& object, PhysicsHook kind, Hook&& hook) {
     int calls = 0;
     GameObject* o = &object;
     Ref<GameObject> ref(o);
     size_t k = 0;
     if (o->listenerBitsCover()) {
         const uint32_t version = o->componentsVersion();
-        uint64_t bits = stay ? o->stayListeners() : o->physicsListeners();
+        uint64_t bits = o->listeners(kind);
         bool changed = false;
         while (bits) {
             k = static_cast<size_t>(std::countr_zero(bits));
@@ -51,7 +51,7 @@ int DeliverTo(GameObject& object, bool stay, Hook&& hook) {
     }
     for (; k < o->components().size(); ++k) {
         Component* c = o->components()[k].get();
-        if (!(stay ? c->wantsTriggerStay() : c->wantsPhysicsEvents()) || !Receives(*c)) continue;
+        if (!c->handles(kind) || !Receives(*c)) continue;
         hook(*c);
         ++calls;
         if (!(o = ref.get())) break;
@@ -62,15 +62,15 @@ int DeliverTo(GameObject& object, bool stay, Hook&& hook) {
 // The objects that hear about `self`'s contacts: its own and, when it sits below
 // its body's object, the body's.
 template <class Hook>
-int DeliverToSide(Collider& self, ObjectId bodyId, bool bodyElsewhere, bool stay, Hook&& hook) {
-    if (!bodyElsewhere) return DeliverTo(self.gameObject(), stay, hook);
+int DeliverToSide(Collider& self, ObjectId bodyId, bool bodyElsewhere, PhysicsHook kind, Hook&& hook) {
+    if (!bodyElsewhere) return DeliverTo(self.gameObject(), kind, hook);
     auto* body = static_cast<Rigidbody*>(Object::Resolve(bodyId));
     GameObject* bodyObject = body && &body->gameObject() != &self.gameObject() ? &body->gameObject() : nullptr;
-    if (!bodyObject) return DeliverTo(self.gameObject(), stay, hook);
+    if (!bodyObject) return DeliverTo(self.gameObject(), kind, hook);
     Ref<Collider> selfRef(&self);
     Ref<GameObject> bodyRef(bodyObject);
-    int calls = DeliverTo(self.gameObject(), stay, hook);
-    if (GameObject* b = bodyRef.get(); b && selfRef.get()) calls += DeliverTo(*b, stay, hook);
+    int calls = DeliverTo(self.gameObject(), kind, hook);
+    if (GameObject* b = bodyRef.get(); b && selfRef.get()) calls += DeliverTo(*b, kind, hook);
     return calls;
 }
 
@@ -104,17 +104,17 @@ void PhysicsImpl::Deliver() {
             Ref<Collider> selfRef(self);
             switch (e.kind) {
                 case PendingEvent::TriggerEnter:
-                    calls += DeliverToSide(*self, selfBody, elsewhere, false, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, kHookTriggerEnter, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerEnter(*o);
                     });
                     break;
                 case PendingEvent::TriggerStay:
-                    calls += DeliverToSide(*self, selfBody, elsewhere, true, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, kHookTriggerStay, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerStay(*o);
                     });
                     break;
                 case PendingEvent::TriggerExit:
-                    calls += DeliverToSide(*self, selfBody, elsewhere, false, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, kHookTriggerExit, [&](Component& c) {
                         if (Collider* o = otherRef.get()) c.OnTriggerExit(*o);
                     });
                     break;
@@ -134,7 +134,7 @@ void PhysicsImpl::Deliver() {
                         p.otherCollider = other;
                         col.contacts[static_cast<size_t>(k)] = p;
                     }
-                    calls += DeliverToSide(*self, selfBody, elsewhere, false, [&](Component& c) {
+                    calls += DeliverToSide(*self, selfBody, elsewhere, kHookCollisionEnter, [&](Component& c) {
                         // Refresh the pointers: an earlier handler may have freed them.
                         col.collider = otherRef.get();
                         col.rigidbody = static_cast<Rigidbody*>(Object::Resolve(otherBody));
