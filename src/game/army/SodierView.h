@@ -14,6 +14,7 @@
 
 #include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
+#include "engine/scene/ComponentMemo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "src/framework/MsgArg.h"
@@ -108,6 +109,8 @@ private:
     ink::Ref<ColliderProxy> colliderProxy_;
     ink::Ref<ink::Animator> anim_;
     ink::Ref<ink::Rigidbody> rb_;
+    // The Rigidbody of the object last checked as a target (a fallen fighter has none).
+    mutable ink::ComponentMemo<ink::Rigidbody> targetBody_;
     bool isAttack_ = false;
     // Blows wound up and not yet resolved, each with its victim and the time
     // left (kept here rather than as delayed actions so a steady battle frame

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentMemo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -431,6 +432,49 @@ TEST(TransformWorldCache, AReadCacheFollowsEveryChangeAboveItAndTheKeptInverseWi
         EXPECT_NEAR(glm::length(l.position() - (c.leafAt + Vec3(0, 1, 0))), 0, 1e-4) << c.what;
         leaf->transform().SetPosition(c.leafAt);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Body : Component {};
+struct HeavyBody : Body {};
+
+// The memo answers as GetComponent does through every change a fighter's
+// target goes through: its body removed (pending, then gone), a new one added,
+// a derived one, and another object asked in between.
+TEST_F(SceneTest, ComponentMemoAnswersAsGetComponentThroughAddsDestroysAndOtherObjects) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    a->AddComponent<Plain>();
+    Body* first = a->AddComponent<Body>();
+    ComponentMemo<Body> memo;
+    auto same = [&](GameObject* go, const char* when) {
+        EXPECT_EQ(memo.Get(go), static_cast<const GameObject*>(go)->GetComponent<Body>()) << when;
+        EXPECT_EQ(memo.Get(go), static_cast<const GameObject*>(go)->GetComponent<Body>()) << when << ", asked again";
+    };
+    same(a, "one body");
+    same(b, "no body");
+    same(a, "back to the first object");
+    Body* second = a->AddComponent<HeavyBody>();
+    same(a, "a second, derived body after the first");
+    Destroy(first);
+    same(a, "the first going: the second answers");
+    EXPECT_EQ(memo.Get(a), second);
+    Frame();
+    same(a, "the first gone");
+    Destroy(second);
+    same(a, "the last going");
+    EXPECT_EQ(memo.Get(a), nullptr);
+    Frame();
+    same(a, "none left");
+    b->AddComponent<Body>();
+    same(b, "a body added to the other object");
+    a->AddComponent<Body>();
+    same(a, "a new body");
+    EXPECT_NE(memo.Get(a), nullptr);
+    EXPECT_EQ(memo.Get(nullptr), nullptr);
 }
 
 }  // namespace
