@@ -176,17 +176,24 @@ Mesh Meshes::Cylinder(int segments) {
     return m;
 }
 
-Mesh Meshes::Plane() {
+namespace {
+
+// A square in the ground plane facing up, x and z from -half to half, uv 0..1.
+Mesh GroundSquare(float half) {
     Mesh m;
     Vec3 n(0, 1, 0);
-    AddVertex(m, {-5, 0, -5}, n, {0, 0});
-    AddVertex(m, {5, 0, -5}, n, {1, 0});
-    AddVertex(m, {5, 0, 5}, n, {1, 1});
-    AddVertex(m, {-5, 0, 5}, n, {0, 1});
+    AddVertex(m, {-half, 0, -half}, n, {0, 0});
+    AddVertex(m, {half, 0, -half}, n, {1, 0});
+    AddVertex(m, {half, 0, half}, n, {1, 1});
+    AddVertex(m, {-half, 0, half}, n, {0, 1});
     AddTriangle(m, 0, 1, 2);
     AddTriangle(m, 0, 2, 3);
     return m;
 }
+
+}  // namespace
+
+Mesh Meshes::Plane() { return GroundSquare(5); }
 
 Mesh Meshes::Quad() {
     Mesh m;
@@ -199,22 +206,6 @@ Mesh Meshes::Quad() {
     AddTriangle(m, 0, 2, 3);
     return m;
 }
-
-namespace {
-
-Mesh ShadowSquare() {
-    Mesh m;
-    Vec3 n(0, 1, 0);
-    AddVertex(m, {-0.5f, 0, -0.5f}, n, {0, 0});
-    AddVertex(m, {0.5f, 0, -0.5f}, n, {1, 0});
-    AddVertex(m, {0.5f, 0, 0.5f}, n, {1, 1});
-    AddVertex(m, {-0.5f, 0, 0.5f}, n, {0, 1});
-    AddTriangle(m, 0, 1, 2);
-    AddTriangle(m, 0, 2, 3);
-    return m;
-}
-
-}  // namespace
 
 Mesh Meshes::Blob(int segments) {
     // Opaque in the middle, fading to nothing at the rim: a soft shadow without a texture.
@@ -268,7 +259,7 @@ std::shared_ptr<const Mesh> Meshes::Get(std::string_view name) {
     else if (name == "plane") made = Finish(Plane(), name);
     else if (name == "quad") made = Finish(Quad(), name);
     else if (name == "blob") made = Finish(Blob(), name);
-    else if (name == kShadowName) made = Finish(ShadowSquare(), name);
+    else if (name == kShadowName) made = Finish(GroundSquare(0.5f), name);
     else {
         std::string path(name);
         std::string problem;
