@@ -43,7 +43,11 @@ MEET = [
 # Pairs that collide but whose triggers never report each other: a soldier's reach
 # has no business with another soldier, an enemy's with another enemy. In a crowd of
 # hundreds this is where most of the physics cost would go.
-NO_TRIGGERS = [(SOLDIER, SOLDIER), (ENEMY, ENEMY)]
+# No trigger reports a ragdoll bone: nothing in the game listens for one, and
+# the falling bones then need no trigger-test upkeep.
+NO_TRIGGERS = [(SOLDIER, SOLDIER), (ENEMY, ENEMY)] + [
+    (RAGDOLL, other) for other in (DEFAULT, "TransparentFX", "Ignore Raycast", "Water", "UI", GROUND, COURSE)
+]
 
 
 def settings():
@@ -59,6 +63,8 @@ def settings():
         "ignoreTriggers": [list(p) for p in NO_TRIGGERS],
         "gravity": [0, -9.81, 0],
         "solverIterations": 10,
+        # islands held together by joints (falling ragdolls) need fewer
+        "jointSolverIterations": 4,
     }
 
 
