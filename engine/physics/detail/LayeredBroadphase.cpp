@@ -7,6 +7,11 @@
 namespace ink {
 namespace {
 
+// How loose a leaf is kept for proxies that meet only the fixed set: a margin
+// on every side and the step's motion repeated this many steps ahead.
+constexpr btScalar kStaticOnlyMargin = 0.1f;
+constexpr btScalar kStaticOnlySteps = 2;
+
 // Bullet's stage lists (its own helpers are private to its source).
 void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
     item->links[0] = nullptr;
@@ -96,6 +101,20 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
         proxy->leaf = m_sets[0].insert(aabb, proxy);
         CountMoving(proxy->m_collisionFilterGroup, 1);
         docollide = true;
+    } else if (!(static_cast<uint32_t>(proxy->m_collisionFilterMask) & movingGroups_)) {
+        // A proxy that can pair with nothing that moves (a falling ragdoll
+        // bone) meets only the fixed set, so a looser leaf costs little: it
+        // is fattened ahead along this step's motion and refitted only once
+        // the body leaves it, instead of nearly every step.
+        ++m_updates_call;
+        if (!proxy->leaf->volume.Contain(aabb)) {
+            const btVector3 ahead = (aabbMin - proxy->m_aabbMin) * kStaticOnlySteps;
+            aabb.Expand(btVector3(kStaticOnlyMargin, kStaticOnlyMargin, kStaticOnlyMargin));
+            aabb.SignedExpand(ahead);
+            m_sets[0].update(proxy->leaf, aabb);
+            ++m_updates_done;
+            docollide = true;
+        }
     } else {
         ++m_updates_call;
         if (Intersect(proxy->leaf->volume, aabb)) {

@@ -4,7 +4,10 @@
 // skips its search of that set: every overlap it would find there is a pair
 // the collision matrix refuses. A battle's falling ragdoll bones, which touch
 // only the ground and the course, so no longer walk the tree of the moving
-// crowd. The pairs found are the same as with Bullet's own broadphase.
+// crowd. A proxy that can pair with nothing in the moving set keeps a looser
+// leaf, fattened along its motion, so a falling bone refits its leaf and
+// searches the fixed set only every few steps. Every overlap Bullet's own
+// broadphase finds is found.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <array>
