@@ -34,7 +34,14 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        ++layerChanges_;
+    }
+    // Counts layer changes of any object, so a system that mirrors layers can
+    // tell that none changed without looking at every object.
+    static uint64_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     // This object and every ancestor are active. Kept up to date by SetActive and
@@ -154,6 +161,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::array<uint64_t, kPhysicsHookKinds> listeners_{};  // by PhysicsHook bit
     uint32_t componentsVersion_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     size_t worldIndex_ = 0;  // position in World::objects_
 };
 

@@ -361,6 +361,7 @@ struct PhysicsImpl {
     // The step (PhysicsStep.cpp).
     void Step(float dt);
     void FollowTransforms();
+    uint64_t seenLayerChanges = 0;  // GameObject::layerChanges() at the last FollowTransforms
     void ApplyPending(float dt);
     // The upright-crowd pairs whose footprints lie within a margin of touching
     // and that the collision rules let touch, into crowdPairs.

@@ -51,17 +51,21 @@ void PhysicsImpl::Step(float dt) {
 
 void PhysicsImpl::FollowTransforms() {
     if (writeOrderDirty) RebuildWriteOrder();
+    // Records take their object's layer when they are built or checked, so with
+    // no layer changed anywhere since the last pass none differs.
+    const bool layersChanged = GameObject::layerChanges() != seenLayerChanges;
+    seenLayerChanges = GameObject::layerChanges();
     for (int index : trackedBodies) {
         const size_t i = static_cast<size_t>(index);
         BodyRec& r = bodies[i];
         if (!r.rb || r.dirty || !r.tracked) continue;
-        if (r.rb->gameObject().layer() != r.layer) {
+        if (layersChanged && r.rb->gameObject().layer() != r.layer) {
             // The colliders on the body's own object change layer with it.
             for (int c : r.colliders)
                 if (&colliders[static_cast<size_t>(c)].collider->gameObject() == &r.rb->gameObject()) MarkCollider(c);
             r.layer = r.rb->gameObject().layer();
         }
-        const Transform& t = r.rb->transform();
+        const Transform& t = r.rb->gameObject().transform();
         if (t.version() == r.seenVersion) continue;
         if (!SameScale(t.lossyScale(), r.scale)) {
             // A new scale means new shapes: rebuild the body and its colliders.
@@ -82,9 +86,9 @@ void PhysicsImpl::FollowTransforms() {
     if (staticListDirty) RebuildStaticList();
     // Whether a collider's transform moved with its layer and scale unchanged; a
     // changed layer or scale marks it for rebuilding instead.
-    auto MovedInPlace = [this](int i, ColliderRec& r) {
+    auto MovedInPlace = [this, layersChanged](int i, ColliderRec& r) {
         const Collider& c = *r.collider;
-        if (c.gameObject().layer() != r.layer) {
+        if (layersChanged && c.gameObject().layer() != r.layer) {
             MarkCollider(i);
             return false;
         }

@@ -345,6 +345,13 @@ TEST_F(TriggerEvents, ChangingTheLayerRestartsThePairUnderTheNewMatrix) {
     ball->SetLayer(0);
     Step(1);
     EXPECT_EQ(log.Summary("ball"), "enter:zone@1 enter:zone@4");
+    // The same for the static zone's layer.
+    log = {};
+    zone->SetLayer(8);
+    Step(2);
+    zone->SetLayer(0);
+    Step(1);
+    EXPECT_EQ(log.Summary("ball"), "enter:zone@3");
 }
 
 }  // namespace
