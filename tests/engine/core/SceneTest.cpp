@@ -350,16 +350,25 @@ TEST(TransformMatrix, ARotatedChildUnderAStretchedParentStretchesAlongTheParents
 
 namespace {
 
+// root > mid > leaf, each at its parent's origin.
+struct Chain {
+    GameObject* root;
+    GameObject* mid;
+    GameObject* leaf;
+};
+Chain MakeChain() {
+    Chain c{GameObject::Create("root"), GameObject::Create("mid"), GameObject::Create("leaf")};
+    c.mid->transform().SetParent(&c.root->transform(), false);
+    c.leaf->transform().SetParent(&c.mid->transform(), false);
+    return c;
+}
+
 // A mirror (the physics layer) records a descendant's version and later asks
 // whether anything above it moved; moves of an ancestor while the descendant's
 // cache is still stale must count, and so must moves after a re-parenting.
 TEST(TransformVersion, EveryMoveOfAnAncestorIsSeenBelowEvenWhileTheCacheIsStale) {
     Engine engine;
-    GameObject* root = GameObject::Create("root");
-    GameObject* mid = GameObject::Create("mid");
-    GameObject* leaf = GameObject::Create("leaf");
-    mid->transform().SetParent(&root->transform(), false);
-    leaf->transform().SetParent(&mid->transform(), false);
+    auto [root, mid, leaf] = MakeChain();
     leaf->transform().SetLocalPosition({0, 0, 1});
 
     root->transform().SetPosition({1, 0, 0});
@@ -396,13 +405,10 @@ namespace {
 // for placing children in world space, must show at the next read.
 TEST(TransformWorldCache, AReadCacheFollowsEveryChangeAboveItAndTheKeptInverseWithIt) {
     Engine engine;
-    GameObject* root = GameObject::Create("root");
-    GameObject* mid = GameObject::Create("mid");
-    GameObject* leaf = GameObject::Create("leaf");
+    const Chain chain = MakeChain();
+    GameObject *root = chain.root, *mid = chain.mid, *leaf = chain.leaf;
     GameObject* other = GameObject::Create("other");
     other->transform().SetPosition({0, 0, 10});
-    mid->transform().SetParent(&root->transform(), false);
-    leaf->transform().SetParent(&mid->transform(), false);
     leaf->transform().SetLocalPosition({1, 0, 0});
     Transform& r = root->transform();
     Transform& m = mid->transform();
