@@ -202,7 +202,6 @@ void Animator::PrefetchTargets() const {
 }
 
 void Animator::Pose() {
-    PrefetchTargets();
     const AnimatorController& c = *controller_;
     const auto& state = c.states[state_];
     const AnimationClip* clip = state.clip.get();

@@ -72,8 +72,6 @@ public:
     // Whether this component's type overrides Update (set when it is added), so
     // the update pass visits only components that do something there.
     bool wantsUpdate() const { return wantsUpdate_; }
-    // Whether this component receives physics events (overrides one of them).
-    bool wantsPhysicsEvents() const { return physicsHooks_ != 0; }
     // Whether it overrides OnTriggerStay: only such components are handed stays.
     bool wantsTriggerStay() const { return physicsHooks_ & kHookTriggerStay; }
     // Whether it overrides the hook: only such components are handed its events.
@@ -102,9 +100,5 @@ constexpr uint8_t kPhysicsHooks =
     (std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ? 0 : kHookTriggerStay) |
     (std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ? 0 : kHookTriggerExit) |
     (std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)> ? 0 : kHookCollisionEnter);
-template <class T>
-constexpr bool kOverridesPhysicsEvents = kPhysicsHooks<T> != 0;
-template <class T>
-constexpr bool kOverridesTriggerStay = (kPhysicsHooks<T> & kHookTriggerStay) != 0;
 
 }  // namespace ink

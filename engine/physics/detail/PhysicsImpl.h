@@ -209,6 +209,13 @@ private:
     PhysicsImpl& impl_;
 };
 
+// Collects the collider indices a tree's leaves carry (queries, tree upkeep).
+struct LeafCollector : btDbvt::ICollide {
+    std::vector<int>& out;
+    explicit LeafCollector(std::vector<int>& o) : out(o) {}
+    void Process(const btDbvtNode* leaf) override { out.push_back(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data))); }
+};
+
 // Upright-crowd pairing and separation work on compact copies
 // (PhysicsCrowd.cpp), made once a step: Bullet's bodies and our records are
 // large and scattered in memory.

@@ -32,14 +32,6 @@ struct LayeredClosestRay : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-struct LeafCollector : btDbvt::ICollide {
-    std::vector<int>& out;
-    explicit LeafCollector(std::vector<int>& o) : out(o) {}
-    void Process(const btDbvtNode* leaf) override {
-        out.push_back(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
-    }
-};
-
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit) {

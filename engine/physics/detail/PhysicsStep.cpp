@@ -207,11 +207,7 @@ void PhysicsImpl::FindWantedTrees() {
         if (!treeWanted[t] || !treeBehind[t]) continue;
         treeBehind[t] = false;
         queryLeaves.clear();
-        struct Leaves : btDbvt::ICollide {
-            std::vector<int>& out;
-            explicit Leaves(std::vector<int>& o) : out(o) {}
-            void Process(const btDbvtNode* n) override { out.push_back(static_cast<int>(reinterpret_cast<intptr_t>(n->data))); }
-        } leaves(queryLeaves);
+        LeafCollector leaves(queryLeaves);
         if (trees[t].m_root) btDbvt::enumLeaves(trees[t].m_root, leaves);
         for (int c : queryLeaves) UpdateColliderLeaf(c);
     }

@@ -112,8 +112,9 @@ TEST_F(FinalStretch, AWallStopsAThrowAndRemovesOnlyASoldierLeftOffItsHeight) {
         EXPECT_TRUE(Posts(game, "ClearOneSoldier", mark).empty());
         game.Step(3);
         EXPECT_EQ(Posts(game, "ClearOneSoldier", mark).size(), lift > 0.3f ? 1u : 0u);
-        if (lift == 0.0f)  // going for the boss again (and, this close, leaping at it)
+        if (lift == 0.0f) {  // going for the boss again (and, this close, leaping at it)
             EXPECT_TRUE(s->State() == SoldierState::SearchBoss || s->State() == SoldierState::BigJump);
+        }
         Send::SendMsg(SendType::ClearSoldier);
         game.Step(3);
     }
