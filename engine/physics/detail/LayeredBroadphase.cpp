@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ink {
@@ -11,6 +12,8 @@ namespace {
 // on every side and the step's motion repeated this many steps ahead.
 constexpr btScalar kStaticOnlyMargin = 0.1f;
 constexpr btScalar kStaticOnlySteps = 2;
+// A new-pair count that makes the step's clean-up check every cached pair.
+constexpr int kCleanAll = 1 << 29;
 
 // Bullet's stage lists (its own helpers are private to its source).
 void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
@@ -51,8 +54,10 @@ void CollideLeaf(const btDbvtNode* root, const btDbvtNode* leaf, std::vector<con
 
 }  // namespace
 
-void LayeredBroadphase::CountMoving(int group, int delta) {
-    const uint32_t bits = static_cast<uint32_t>(group);
+void LayeredBroadphase::CountMoving(const btBroadphaseProxy* proxy, int delta) {
+    const bool elsewhere = pairedElsewhere_ &&
+                           (static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() & pairedElsewhere_);
+    const uint32_t bits = static_cast<uint32_t>(proxy->m_collisionFilterGroup);
     for (int b = 0; b < 32; ++b) {
         if (!(bits & (1u << b))) continue;
         int& n = movingCount_[static_cast<size_t>(b)];
@@ -61,19 +66,26 @@ void LayeredBroadphase::CountMoving(int group, int delta) {
             movingGroups_ |= 1u << b;
         else
             movingGroups_ &= ~(1u << b);
+        if (elsewhere) continue;
+        int& o = movingOtherCount_[static_cast<size_t>(b)];
+        o += delta;
+        if (o > 0)
+            movingOtherGroups_ |= 1u << b;
+        else
+            movingOtherGroups_ &= ~(1u << b);
     }
 }
 
 btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) {
     btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
-    CountMoving(group, 1);  // new proxies start in the moving set
+    CountMoving(p, 1);  // new proxies start in the moving set
     return p;
 }
 
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
-    if (proxy->stage != STAGECOUNT) CountMoving(proxy->m_collisionFilterGroup, -1);
+    if (proxy->stage != STAGECOUNT) CountMoving(proxy, -1);
     btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
 }
 
@@ -99,7 +111,7 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
     if (proxy->stage == STAGECOUNT) {  // fixed -> moving set
         m_sets[1].remove(proxy->leaf);
         proxy->leaf = m_sets[0].insert(aabb, proxy);
-        CountMoving(proxy->m_collisionFilterGroup, 1);
+        CountMoving(proxy, 1);
         docollide = true;
     } else if (!(static_cast<uint32_t>(proxy->m_collisionFilterMask) & movingGroups_)) {
         // A proxy that can pair with nothing that moves (a falling ragdoll
@@ -144,6 +156,12 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
     // those its filter would refuse for their groups or for both sides being
     // paired elsewhere, and those whose pair it already holds, go no further;
     // all are counted (Bullet's clean-up pass sizes itself by the count).
+    // A proxy paired elsewhere searches the moving set only when it holds a
+    // group the proxy's mask names among proxies not paired elsewhere: every
+    // other overlap there is refused. Those it skips go uncounted, so the
+    // step's clean-up then checks every pair, as Bullet's does whenever the
+    // count reaches the number of pairs (a crowd's searches find far more
+    // overlaps than there are pairs).
     const int elsewhere = pairedElsewhere_;
     const bool selfElsewhere =
         elsewhere && (static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() & elsewhere);
@@ -160,14 +178,17 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
         m_paircache->addOverlappingPair(other, proxy);
     };
     CollideLeaf(m_sets[1].m_root, proxy->leaf, stack_, add);
-    if (static_cast<uint32_t>(proxy->m_collisionFilterMask) & movingGroups_)
+    const uint32_t mask = static_cast<uint32_t>(proxy->m_collisionFilterMask);
+    if (mask & (selfElsewhere ? movingOtherGroups_ : movingGroups_))
         CollideLeaf(m_sets[0].m_root, proxy->leaf, stack_, add);
+    else if (mask & movingGroups_)
+        m_newpairs = std::max(m_newpairs, kCleanAll);
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // This pass moves the proxies of the next stage list to the fixed set.
     for (btDbvtProxy* p = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; p; p = p->links[1])
-        CountMoving(p->m_collisionFilterGroup, -1);
+        CountMoving(p, -1);
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
 
@@ -175,7 +196,8 @@ void LayeredBroadphase::resetPool(btDispatcher* dispatcher) {
     btDbvtBroadphase::resetPool(dispatcher);
     if (m_sets[0].m_leaves == 0) {
         movingCount_.fill(0);
-        movingGroups_ = 0;
+        movingOtherCount_.fill(0);
+        movingGroups_ = movingOtherGroups_ = 0;
     }
 }
 

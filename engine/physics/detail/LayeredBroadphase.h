@@ -37,13 +37,16 @@ public:
 
     // Proxies whose objects both carry `flag` in their third user index never
     // pair here (their pairs are found elsewhere); the pair cache's filter must
-    // refuse such pairs too. 0: none.
+    // refuse such pairs too. Such a proxy searches the moving set only while it
+    // holds a proxy without the flag that the mask names; a step that skips a
+    // search checks every cached pair in its clean-up. 0: none.
     void setPairedElsewhere(int flag) { pairedElsewhere_ = flag; }
 
 private:
-    void CountMoving(int group, int delta);
-    std::array<int, 32> movingCount_{};
+    void CountMoving(const btBroadphaseProxy* proxy, int delta);
+    std::array<int, 32> movingCount_{}, movingOtherCount_{};
     uint32_t movingGroups_ = 0;
+    uint32_t movingOtherGroups_ = 0;  // those of proxies not paired elsewhere
     int pairedElsewhere_ = 0;
     const PairCache* known_ = nullptr;
     std::vector<const btDbvtNode*> stack_;  // kept for the searches

@@ -176,7 +176,10 @@ TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
     // bodies that meet the crowd and each other, and a few static pieces. With
     // a filter that refuses the crowd's own pairs, Bullet's broadphase must
     // end every step with the same pairs in the same order, and count the same
-    // overlaps (its clean-up pass sizes itself by that count).
+    // overlaps (its clean-up pass sizes itself by that count). While the loose
+    // bodies rest (out of the moving set), the crowd skips its search of the
+    // moving set and the clean-up checks every pair, as Bullet's does when the
+    // overlaps it counts outnumber the pairs.
     constexpr int kElsewhere = 1;
     constexpr int kCrowd = 1, kLoose = 2, kCourse = 8;
     struct ElsewhereFilter : MaskFilter {
@@ -215,10 +218,12 @@ TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
     for (int i = 0; i < 3; ++i) add(Kind::Static, kCourse, kCrowd | kLoose, false, 0.8f);
     for (int i = 0; i < 60; ++i) add(Kind::Dynamic, kCrowd, kCrowd | kLoose | kCourse, true, 0.35f);
     for (int i = 0; i < 15; ++i) add(Kind::Dynamic, kLoose, kCrowd | kLoose | kCourse, false, 0.25f);
-    int crowdWithLoose = 0;
+    int crowdWithLoose = 0, skippedFrames = 0;
     for (int frame = 0; frame < 200; ++frame) {
+        const bool looseRest = frame >= 100 && frame < 150;
         for (Item& it : items) {
             if (it.kind == Kind::Static) continue;
+            if (looseRest && it.group == kLoose) continue;  // asleep: Bullet leaves their bounds alone
             btVector3 d(step(rng), 0, step(rng));
             const btVector3 next = (it.min + it.max) * 0.5f + d;
             if (next.x() < 0 || next.x() > 8 || next.z() < 0 || next.z() > 8) d = -d;
@@ -227,7 +232,12 @@ TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
             ref.setAabb(it.ref, it.min, it.max, nullptr);
             layered.setAabb(it.layered, it.min, it.max, nullptr);
         }
-        ASSERT_EQ(layered.m_newpairs, ref.m_newpairs) << "frame " << frame;
+        if (layered.m_newpairs >= (1 << 29)) {  // a search skipped: every pair checked
+            ++skippedFrames;
+            ASSERT_GE(ref.m_newpairs, refCache.getNumOverlappingPairs()) << "frame " << frame;
+        } else {
+            ASSERT_EQ(layered.m_newpairs, ref.m_newpairs) << "frame " << frame;
+        }
         ref.calculateOverlappingPairs(nullptr);
         layered.calculateOverlappingPairs(nullptr);
         const std::vector<std::pair<int, int>> expected = PairOrder(refCache);
@@ -240,6 +250,7 @@ TEST(LayeredBroadphase, LeavesOutPairsFoundElsewhereAsBulletsOwnWithTheFilter) {
         }
     }
     EXPECT_GT(crowdWithLoose, 100);  // the crowd did meet the loose bodies
+    EXPECT_GT(skippedFrames, 40);    // the resting ones from the fixed set
     for (Item& it : items) {
         ref.destroyProxy(it.ref, nullptr);
         layered.destroyProxy(it.layered, nullptr);
