@@ -20,6 +20,10 @@ void Ragdoll::SetActive(GameObject& root, bool active) {
         GameObject& bone = j->gameObject();
         if (auto* c = bone.GetComponent<Collider>()) c->SetEnabled(active);
         if (auto* rb = bone.GetComponent<Rigidbody>()) {
+            if (rb->ragdollBone_ != active) {
+                rb->ragdollBone_ = active;
+                rb->Changed();
+            }
             rb->SetKinematic(!active);
             rb->SetVelocity(Vec3(0));
             rb->SetAngularVelocity(Vec3(0));

@@ -107,6 +107,8 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsImpl;
+    friend class RagdollSim;
+    friend class Ragdoll;
     void Changed();
 
     PhysicsWorld* world_ = nullptr;  // set while registered
@@ -117,6 +119,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     int constraints_ = RigidbodyConstraints::None;
+    bool ragdollBone_ = false;  // switched on by Ragdoll::SetActive: simulated as a ragdoll bone while dynamic
     // Values kept while the body is outside the physics world.
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};

@@ -8,6 +8,7 @@ namespace ink {
 
 Vec3 PhysicsImpl::BodyVelocity(int i, bool angular) const {
     const BodyRec& r = bodies[static_cast<size_t>(i)];
+    if (r.doll >= 0) return dolls.Velocity(r.doll, angular);
     if (r.inWorld && r.dynamic)
         return FromBt(angular ? r.body->getAngularVelocity() : r.body->getLinearVelocity());
     return angular ? r.rb->angularVelocity_ : r.rb->velocity_;
@@ -16,6 +17,7 @@ Vec3 PhysicsImpl::BodyVelocity(int i, bool angular) const {
 void PhysicsImpl::SetBodyVelocity(int i, const Vec3& v, bool angular) {
     BodyRec& r = bodies[static_cast<size_t>(i)];
     (angular ? r.rb->angularVelocity_ : r.rb->velocity_) = v;
+    if (r.doll >= 0) dolls.SetVelocity(r.doll, v, angular);
     if (!r.inWorld || !r.dynamic) return;
     btRigidBody& b = *r.body;
     if (angular)
@@ -44,7 +46,9 @@ void PhysicsImpl::AddBodyForce(int i, const Vec3& f, ForceMode mode, bool torque
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
             const btVector3 dv = mode == ForceMode::Impulse && !torque ? v / rb.mass() : v;
-            if (r.inWorld && r.dynamic) {
+            if (r.doll >= 0) {
+                dolls.AddVelocity(r.doll, FromBt(dv), torque, mode == ForceMode::Impulse);
+            } else if (r.inWorld && r.dynamic) {
                 btRigidBody& b = *r.body;
                 if (torque) {
                     if (mode == ForceMode::Impulse) b.applyTorqueImpulse(v);
@@ -64,6 +68,10 @@ void PhysicsImpl::AddBodyForce(int i, const Vec3& f, ForceMode mode, bool torque
 void PhysicsImpl::MoveBody(int i, const Vec3* position, const Quat* rotation) {
     BodyRec& r = bodies[static_cast<size_t>(i)];
     Transform& t = r.rb->transform();
+    if (r.doll >= 0 && !r.dirty) {
+        dolls.Place(r.doll, position, rotation);
+        return;
+    }
     if (!r.tracked || r.dirty || !r.body) {
         // Not simulated (yet): the move is just a placement.
         if (position) t.SetPosition(*position);
@@ -83,16 +91,19 @@ void PhysicsImpl::MoveBody(int i, const Vec3* position, const Quat* rotation) {
 
 bool PhysicsImpl::BodySleeping(int i) const {
     const BodyRec& r = bodies[static_cast<size_t>(i)];
+    if (r.doll >= 0) return dolls.Sleeping(r.doll);
     return r.inWorld && r.dynamic && !r.body->isActive();
 }
 
 void PhysicsImpl::WakeBody(int i) {
     BodyRec& r = bodies[static_cast<size_t>(i)];
+    if (r.doll >= 0) dolls.Wake(r.doll);
     if (r.inWorld) r.body->activate(true);
 }
 
 Vec3 PhysicsImpl::BodyCenter(int i) const {
     const BodyRec& r = bodies[static_cast<size_t>(i)];
+    if (r.doll >= 0) return dolls.Center(r.doll);
     if (r.tracked && r.body && !r.dirty) return FromBt(r.body->getCenterOfMassPosition());
     return r.rb->transform().position();
 }

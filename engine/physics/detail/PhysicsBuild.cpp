@@ -185,12 +185,14 @@ void PhysicsImpl::ResolveCollider(int i) {
 }
 
 void PhysicsImpl::RemoveJointFromWorld(JointRec& j) {
+    if (j.doll >= 0) dolls.RemoveJoint(*this, static_cast<int>(&j - joints.data()));
     if (j.inWorld) world.removeConstraint(j.constraint.get());
     j.inWorld = false;
     j.constraint.reset();
 }
 
 void PhysicsImpl::RemoveBodyFromWorld(BodyRec& b) {
+    if (b.doll >= 0) dolls.RemoveBone(*this, static_cast<int>(&b - bodies.data()));
     if (!b.inWorld) return;
     if (b.dynamic && b.rb) {
         b.rb->velocity_ = FromBt(b.body->getLinearVelocity());
@@ -225,17 +227,20 @@ void PhysicsImpl::RebuildBody(int i) {
         else r.solids.push_back(c);
     }
     r.dynamic = !rb.isKinematic();
+    // A falling ragdoll bone is simulated apart from Bullet (RagdollSim.h);
+    // triggers on it do not follow it.
+    const bool doll = r.dynamic && rb.ragdollBone_;
     bool jointToDynamic = false;
     for (int j : r.joints) {
         const JointRec& jr = joints[static_cast<size_t>(j)];
         const int other = jr.bodyA == i ? jr.bodyB : jr.bodyA;
-        if (other >= 0 && bodies[static_cast<size_t>(other)].rb && !bodies[static_cast<size_t>(other)].rb->isKinematic())
-            jointToDynamic = true;
+        const Rigidbody* o = other >= 0 ? bodies[static_cast<size_t>(other)].rb : nullptr;
+        if (o && !o->isKinematic() && !o->ragdollBone_) jointToDynamic = true;
     }
-    const bool inWorld = r.dynamic || !r.solids.empty() || jointToDynamic;
-    r.tracked = inWorld || hasTriggers;
+    const bool inWorld = !doll && (r.dynamic || !r.solids.empty() || jointToDynamic);
+    r.tracked = inWorld || (hasTriggers && !doll);
     writeOrderDirty = true;
-    if (!r.tracked) {
+    if (!r.tracked && !doll) {
         // A resting ragdoll bone: nothing to simulate, nothing to follow.
         r.planar = false;
         r.standable = false;
@@ -282,6 +287,20 @@ void PhysicsImpl::RebuildBody(int i) {
     const float mass = r.dynamic ? rb.mass() : 0.0f;
     btVector3 inertia(0, 0, 0);
     if (r.dynamic && shape != &emptyShape) shape->calculateLocalInertia(mass, inertia);
+    if (doll) {
+        r.planar = false;
+        r.standable = false;
+        r.floor = -1;
+        r.moved = false;
+        r.invMass = 1.0f / rb.mass();
+        r.scale = t.lossyScale();
+        r.layer = rb.gameObject().layer();
+        r.depth = Depth(t);
+        dolls.AddBone(*this, i, FromBt(inertia));
+        staticListDirty = true;
+        for (int k : r.colliders) UpdateColliderLeaf(k);
+        return;
+    }
     if (!r.body) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = bodyPose;
@@ -375,8 +394,11 @@ void PhysicsImpl::RebuildJoint(int i) {
     if (!r.joint || r.bodyA < 0) return;
     BodyRec& a = bodies[static_cast<size_t>(r.bodyA)];
     BodyRec* b = r.bodyB >= 0 ? &bodies[static_cast<size_t>(r.bodyB)] : nullptr;
-    if (!a.inWorld || (b && !b->inWorld)) return;
-    if (!a.dynamic && !(b && b->dynamic)) return;
+    // A falling bone's joints go to the ragdoll simulation; an end outside it
+    // holds its side where its transform is.
+    const bool doll = a.doll >= 0;
+    if (!doll && (!a.inWorld || (b && !b->inWorld))) return;
+    if (!doll && !a.dynamic && !(b && b->dynamic)) return;
     const ConfigurableJoint& j = *r.joint;
     // Six free motions hold nothing (a ragdoll's hips): no constraint rows, so
     // it stays out of the solver, which would still set it up every step.
@@ -401,6 +423,10 @@ void PhysicsImpl::RebuildJoint(int i) {
     const btTransform objA = ObjectPose(t);
     const btTransform frameA = a.com.inverse() * btTransform(axes, objA.invXform(ToBt(t.TransformPoint(j.anchor()))));
     const btTransform rest(ToBt(j.restRotation_) * btTransform(axes).getRotation(), ToBt(j.restPosition_));
+    if (doll) {
+        dolls.AddJoint(*this, i, frameA, b ? b->com.inverse() * rest : rest);
+        return;
+    }
     if (b) {
         const btTransform frameB = b->com.inverse() * rest;
         r.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a.body, *b->body, frameA, frameB, RO_XYZ);

@@ -23,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/LayeredBroadphase.h"
 #include "engine/physics/detail/PairCache.h"
+#include "engine/physics/detail/RagdollSim.h"
 
 namespace ink {
 
@@ -111,6 +112,7 @@ struct BodyRec {
     bool pending = false;  // listed in pendingBodies
     btVector3 pendingForce{0, 0, 0};
     btVector3 pendingTorque{0, 0, 0};
+    int doll = -1;  // a falling ragdoll bone: its slot in the ragdoll simulation (out of Bullet)
 };
 
 struct JointRec {
@@ -121,6 +123,7 @@ struct JointRec {
     int bodyB = -1;  // connected body, or -1: the world
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     bool inWorld = false;
+    int doll = -1;  // held by the ragdoll simulation: its slot there
 };
 
 // A pair of colliders as the pair lists keep it: indices with the generations
@@ -337,6 +340,7 @@ struct PhysicsImpl {
     std::vector<ContactRecord> contacts;
     PhysicsWorld::Stats stats;
     bool stepping = false;
+    RagdollSim dolls;  // bones switched on by Ragdoll::SetActive
 
     // Gives back the room of the arrays a larger crowd grew: free slots at the
     // end of the record arrays, per-step arrays, the pair cache's tables

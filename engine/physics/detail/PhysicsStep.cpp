@@ -37,6 +37,7 @@ void PhysicsImpl::Step(float dt) {
     }
     FindFloors();
     world.stepSimulation(dt, 0);
+    dolls.Step(*this, dt, world.jointIterations);
     FindCrowdPairs();
     SeparateCrowds();
     WriteBack();
@@ -149,6 +150,9 @@ void PhysicsImpl::ApplyPending(float dt) {
             if (!r.pendingForce.isZero()) r.body->applyCentralForce(r.pendingForce);
             if (!r.pendingTorque.isZero()) r.body->applyTorque(r.pendingTorque);
             r.body->activate(true);
+        } else if (r.doll >= 0) {
+            if (!r.pendingForce.isZero()) dolls.AddForce(r.doll, FromBt(r.pendingForce), false);
+            if (!r.pendingTorque.isZero()) dolls.AddForce(r.doll, FromBt(r.pendingTorque), true);
         }
         r.pendingForce.setZero();
         r.pendingTorque.setZero();
