@@ -15,6 +15,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeIn
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    ++detail::g_liveChanges;
     if (!owner_->activeInHierarchy() || owner_->world().awakeSuspended() || destroyPending()) return;
     if (on) {
         if (!awoken_) {

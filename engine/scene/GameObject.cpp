@@ -17,6 +17,7 @@ void GameObject::RefreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent || parent->owner_.activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the descendants' inputs are unchanged too
     activeInHierarchy_ = now;
+    ++detail::g_liveChanges;
     for (Transform* c : transform_.children_) c->owner_.RefreshActiveInHierarchy();
 }
 
@@ -75,6 +76,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, 
     c.physicsHooks_ = physicsHooks;
     components_.push_back(std::move(component));
     ++componentsVersion_;
+    ++detail::g_liveChanges;
     if (const size_t index = components_.size() - 1; index < 64)
         for (int k = 0; k < kPhysicsHookKinds; ++k)
             if (physicsHooks & (1u << k)) listeners_[static_cast<size_t>(k)] |= uint64_t{1} << index;
@@ -84,6 +86,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, bool wantsUpdate, 
 
 void GameObject::ForgetComponentAt(size_t index) {
     ++componentsVersion_;
+    ++detail::g_liveChanges;
     auto drop = [index](uint64_t bits) {
         if (index >= 64) return bits;
         const uint64_t below = (uint64_t{1} << index) - 1;

@@ -56,6 +56,7 @@ Object::~Object() {
     Registry& r = Reg();
     Slot& s = r.slots[id_.slot];
     s.object = nullptr;
+    ++detail::g_liveChanges;
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
     r.freeSlots.push_back(id_.slot);

@@ -33,6 +33,8 @@ struct HandleTable {
     size_t count = 0;
 };
 extern HandleTable g_handles;
+// See Object::liveChanges().
+inline uint64_t g_liveChanges = 0;
 }  // namespace detail
 
 class Object {
@@ -56,6 +58,12 @@ public:
     // objects has gone); handles to the objects that held them still resolve
     // to nothing, also once the slots are made again.
     static void ReleaseIdleSlots();
+    // Counts the changes that can make a component stop (or start) receiving
+    // calls: an object freed or marked for destruction, a component added,
+    // removed, enabled or disabled, an object's activeInHierarchy changed. A
+    // check of those made at one count still holds while the count is the
+    // same (event delivery relies on it).
+    static uint64_t liveChanges() { return detail::g_liveChanges; }
 
 private:
     friend class World;

@@ -114,6 +114,7 @@ void World::RunUpdatePass() {
 void World::QueueDestroy(Object* object) {
     if (object->destroyPending_) return;
     object->destroyPending_ = true;
+    ++detail::g_liveChanges;
     destroyQueue_.push_back(object->id());
 }
 
@@ -163,6 +164,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroying_) return;
     c.destroying_ = true;
     c.destroyPending_ = true;
+    ++detail::g_liveChanges;
     ++destroyDepth_;
     GameObject& owner = c.gameObject();
     if (c.enableNotified_) {
@@ -209,6 +211,7 @@ void World::DestroyNow(GameObject& object) {
     if (object.destroying_) return;  // already on its way out
     object.destroying_ = true;
     object.destroyPending_ = true;
+    ++detail::g_liveChanges;
     ++destroyDepth_;
     // Children first, last child first, so a parent sees its children go before it.
     DestroyChildren(object);
@@ -280,6 +283,7 @@ void World::DestroyImmediateEntry(Object& object) {
     if (object.destroying_) return;  // on its way out already: its callbacks run once
     if (destroyDepth_ > 0) {
         object.destroyPending_ = true;
+        ++detail::g_liveChanges;
         laterImmediates_.push_back(object.id());
         return;
     }

@@ -78,28 +78,69 @@ bool CanReceive(const Collider* c) { return c && c->enabled() && c->gameObject()
 
 }  // namespace
 
+// A collider's look-up is done again only after something that could change
+// its outcome (Object::liveChanges()): a collider takes part in several events
+// a step, and the look-up's reads (its handle, the collider, its object, the
+// listener) are scattered in memory.
+const ReceiverMemo& PhysicsImpl::Receiver(uint32_t index, ObjectId id) {
+    ReceiverMemo& m = receivers[index];
+    const uint64_t changes = Object::liveChanges();
+    if (m.changes == changes && m.id == id) return m;
+    m.changes = changes;
+    m.id = id;
+    Collider* c = LiveCollider(id);
+    m.collider = CanReceive(c) ? c : nullptr;
+    m.stayListener = nullptr;
+    m.stays = ReceiverMemo::Walk;
+    if (!m.collider) return m;
+    GameObject& o = c->gameObject();
+    if (!o.listenerBitsCover()) return m;
+    const uint64_t bits = o.listeners(kHookTriggerStay);
+    if (bits & (bits - 1)) return m;  // several: DeliverTo walks them
+    m.stays = ReceiverMemo::NoStays;
+    if (!bits) return m;
+    Component* listener = o.components()[static_cast<size_t>(std::countr_zero(bits))].get();
+    if (!Receives(*listener)) return m;
+    m.stays = ReceiverMemo::OneListener;
+    m.stayListener = listener;
+    return m;
+}
+
 void PhysicsImpl::Deliver() {
     int calls = 0;
+    if (receivers.size() < colliders.size()) receivers.resize(colliders.size());
     for (size_t i = 0; i < events.size(); ++i) {
         const PendingEvent e = events[i];
-        Collider* a = LiveCollider(e.colliderA);
-        Collider* b = LiveCollider(e.colliderB);
+        Collider* a = Receiver(e.indexA, e.colliderA).collider;
+        Collider* b = Receiver(e.indexB, e.colliderB).collider;
         // Both colliders must still be in play: a coin collected by the first
         // soldier (deactivated) is not collected again by a second one.
-        if (!CanReceive(a) || !CanReceive(b)) continue;
+        if (!a || !b) continue;
         const int callsBefore = calls;
         for (int side = 0; side < 2; ++side) {
             if (side == 1 && calls != callsBefore) {
                 // A handler ran for side a: look both up again.
-                a = LiveCollider(e.colliderA);
-                b = LiveCollider(e.colliderB);
-                if (!CanReceive(a) || !CanReceive(b)) break;
+                a = Receiver(e.indexA, e.colliderA).collider;
+                b = Receiver(e.indexB, e.colliderB).collider;
+                if (!a || !b) break;
             }
             Collider* self = side == 0 ? a : b;
             Collider* other = side == 0 ? b : a;
             const ObjectId selfBody = side == 0 ? e.bodyA : e.bodyB;
             const bool elsewhere = side == 0 ? e.bodyElsewhereA : e.bodyElsewhereB;
             const ObjectId otherBody = side == 0 ? e.bodyB : e.bodyA;
+            if (e.kind == PendingEvent::TriggerStay && !elsewhere) {
+                // Nothing has changed since both were looked up (no handler
+                // ran, or they were looked up again after it): a stay with one
+                // listener or none needs no walk.
+                const ReceiverMemo& m = receivers[side == 0 ? e.indexA : e.indexB];
+                if (m.stays == ReceiverMemo::NoStays) continue;
+                if (m.stays == ReceiverMemo::OneListener) {
+                    m.stayListener->OnTriggerStay(*other);
+                    ++calls;
+                    continue;
+                }
+            }
             Ref<Collider> otherRef(other);
             Ref<Collider> selfRef(self);
             switch (e.kind) {

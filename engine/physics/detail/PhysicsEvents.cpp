@@ -490,6 +490,8 @@ void PhysicsImpl::CollectEvents() {
         e.bodyElsewhereA = a.bodyElsewhere;
         e.bodyElsewhereB = b.bodyElsewhere;
         e.contact = contact;
+        e.indexA = k.a;
+        e.indexB = k.b;
         events.push_back(e);
     };
     // Triggers: a merge of two sorted lists.

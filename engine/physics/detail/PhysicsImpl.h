@@ -163,6 +163,18 @@ struct PendingEvent {
     ObjectId bodyA, bodyB;          // their bodies (none: static)
     bool bodyElsewhereA = false, bodyElsewhereB = false;  // body on another object than the collider
     int contact = -1;               // CollisionEnter: index into contacts_
+    uint32_t indexA = 0, indexB = 0;  // the colliders' record indices when collected
+};
+
+// What delivery found of one collider at an Object::liveChanges() count; it
+// holds while the count stays the same.
+struct ReceiverMemo {
+    uint64_t changes = 0;
+    ObjectId id;                     // the collider looked up
+    Collider* collider = nullptr;    // nullptr: gone, destroyed, disabled or inactive
+    Component* stayListener = nullptr;
+    enum Stays : uint8_t { NoStays, OneListener, Walk };
+    Stays stays = Walk;              // who on the collider's object hears stays
 };
 
 // Contact details of a new touch, stored for side a (normals toward a).
@@ -445,6 +457,8 @@ struct PhysicsImpl {
     void FindContactPairs();
     void CollectEvents();
     void Deliver();
+    std::vector<ReceiverMemo> receivers;  // per collider, kept between steps
+    const ReceiverMemo& Receiver(uint32_t index, ObjectId id);
     bool PairStillValid(const PairKey& k) const;
     // Whether a component of collider i's object (or of its body's object, when
     // that is another) handles stays; looked up once a step.

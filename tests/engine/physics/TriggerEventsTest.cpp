@@ -259,6 +259,71 @@ TEST_F(TriggerEvents, HandlersThatAddOrRemoveComponentsChangeWhoHearsTheRestOfTh
     }
 }
 
+TEST_F(TriggerEvents, AStayHandlerThatChangesALaterPairsSideChangesThatPairsDelivery) {
+    // A zone (the first collider: its pairs come first) holds balls a and b.
+    // At the first stays, the zone's only listener hears a and then changes b;
+    // the stay of zone and b, delivered after it in the same step, sees the
+    // change.
+    struct Changer : Component {
+        EventLog* log;
+        const char* how;
+        GameObject* b = nullptr;
+        Changer(EventLog* l, const char* w) : log(l), how(w) {}
+        void OnTriggerStay(Collider& other) override {
+            log->entries.push_back({log->step, "zone", "stay", other.gameObject().name()});
+            if (other.gameObject().name() != "a" || !b) return;
+            const std::string h = how;
+            if (h == "deactivate b") b->SetActive(false);
+            if (h == "disable b's listener") b->GetComponent<Recorder>()->SetEnabled(false);
+            if (h == "disable b's collider") b->GetComponent<SphereCollider>()->SetEnabled(false);
+            if (h == "destroy b at once") DestroyImmediate(b);
+            if (h == "give b a second listener") b->AddComponent<Recorder>(log);
+            b = nullptr;
+        }
+    };
+    const struct {
+        const char* how;
+        const char* zone;  // at the first stays
+        const char* b;
+    } cases[] = {
+        {"nothing", "stay:a@2 stay:b@2", "stay:zone@2"},
+        {"deactivate b", "stay:a@2", ""},
+        {"disable b's listener", "stay:a@2 stay:b@2", ""},
+        {"disable b's collider", "stay:a@2", ""},
+        {"destroy b at once", "stay:a@2", ""},
+        {"give b a second listener", "stay:a@2 stay:b@2", "stay:zone@2 stay:zone@2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Engine fresh;
+        EventLog heard;
+        GameObject* zone = Object("zone", Vec3(0));
+        Box(zone, Vec3(4), true);
+        auto* changer = zone->AddComponent<Changer>(&heard, c.how);
+        GameObject* a = Object("a", Vec3(-1, 0, 0));
+        Body(a);
+        Sphere(a, 0.5f);
+        GameObject* b = Object("b", Vec3(1, 0, 0));
+        Body(b);
+        Sphere(b, 0.5f);
+        b->AddComponent<Recorder>(&heard);
+        for (int step = 1; step <= 2; ++step) {
+            heard.step = step;
+            if (step == 2) changer->b = b;
+            fresh.RunFrame(0.02f);
+        }
+        std::string zoneHeard, bHeard;
+        for (const auto& e : heard.entries) {
+            if (e.what != "stay") continue;
+            std::string& into = e.receiver == "zone" ? zoneHeard : bHeard;
+            if (!into.empty()) into += ' ';
+            into += e.what + ":" + e.other + "@" + std::to_string(e.step);
+        }
+        EXPECT_EQ(zoneHeard, c.zone);
+        EXPECT_EQ(bHeard, c.b);
+    }
+}
+
 TEST_F(TriggerEvents, BodiesNoTriggerCouldMeetAreFoundWhereTheyAreOnceOneCan) {
     // A ball on layer 8 flies along +x, 0.1 m a step, then stops and falls
     // asleep, while no trigger could meet it: first with none at all, then with
