@@ -366,8 +366,9 @@ void PhysicsImpl::FindContactPairs() {
         contactPairs.push_back(cp);
     }
     for (const CrowdLink& l : crowdTouching) {
-        const int ca = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.a)].body)].solids[0];
-        const int cb = bodies[static_cast<size_t>(crowd[static_cast<size_t>(l.b)].body)].solids[0];
+        // The copies name each body's solid (taken this step, unchanged since).
+        const int ca = crowd[static_cast<size_t>(l.a)].solid;
+        const int cb = crowd[static_cast<size_t>(l.b)].solid;
         ContactPair cp;
         cp.key = MakeKey(ca, cb, hot[static_cast<size_t>(ca)].generation, hot[static_cast<size_t>(cb)].generation);
         cp.swapped = ca > cb;

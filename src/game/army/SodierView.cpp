@@ -451,8 +451,11 @@ void SodierView::OnTriggerEnter(ink::Collider& other) {
 void SodierView::OnTriggerStay(ink::Collider& other) {
     if (cleared_) return;
     ink::GameObject& go = OwnerOf(other);
+    // Most stays are with others than the target: that is told without
+    // reading the other's tag.
+    if (&go != targetGO_.get()) return;
     const bool door = go.CompareTag("Door");
-    if (!(go.CompareTag("Enemy") || door) || &go != targetGO_.get()) return;
+    if (!door && !go.CompareTag("Enemy")) return;
     if (ink::GameObject* self = ItemGO())
         TransformHelper::LookAtTarget(go.transform().position(), self->transform(), ROTATE_SPEED);
     if (state_ != SoldierState::Attack && (!door || state_ == SoldierState::SearchDoor))

@@ -288,7 +288,9 @@ void EnemyItemView::OnTriggerEnter(ink::Collider& other) {
 void EnemyItemView::OnTriggerStay(ink::Collider& other) {
     if (cleared_) return;
     ink::GameObject& o = other.gameObject();
-    if (!(o.CompareTag("Soldier") || o.CompareTag("King")) || !(targetGO_ == &o)) return;
+    // Most stays are with others than the target: that is told without
+    // reading the other's tag.
+    if (!(targetGO_ == &o) || !(o.CompareTag("Soldier") || o.CompareTag("King"))) return;
     if (ink::GameObject* go = itemGO_.get())
         TransformHelper::LookAtTarget(o.transform().position(), go->transform(), ROTATE_SPEED);
     if (state_ != EnemyState::Attack) SwitchState(EnemyState::Attack);
