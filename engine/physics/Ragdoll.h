@@ -16,6 +16,12 @@
 // the next physics step: active bones then start from the pose the animation
 // left them in. To fling the body, add a force to one bone after this call
 // (ForceMode::Force acts over the next step).
+//
+// Active bones fall outside Bullet, in a simulation of their own
+// (detail/RagdollSim.h): they touch the static solids and kinematic bodies
+// their layer collides with, never each other, other ragdolls or dynamic
+// bodies, and they raise no collision events. The Rigidbody calls on a bone
+// (velocities, forces, moves, sleeping) reach that simulation.
 namespace ink {
 
 class GameObject;

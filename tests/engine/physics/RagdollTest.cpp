@@ -95,6 +95,145 @@ TEST_F(Ragdolls, AFlungRagdollFliesAwayFromTheBlowAndUpwardWithItsJointsHolding)
     EXPECT_EQ(physics().stats().bodiesInWorld, 1) << "only the floor";
 }
 
+// Dropped from above the floor, the figure lands, comes to rest on the floor
+// and goes to sleep; its bones stay joined at their anchors and bent within
+// the joints' limits, and none of them is in Bullet's world.
+TEST_F(Ragdolls, ADroppedRagdollComesToRestOnTheFloorJoinedAndWithinItsLimits) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(40, 1, 40));
+    GameObject* root = Character(Vec3(0, 1.0f, 0));
+    Step(2);
+    Ragdoll::SetActive(*root, true);
+    Destroy(root->GetComponent<Rigidbody>());
+    std::vector<Collider*> own;
+    root->GetComponents<Collider>(own);
+    for (Collider* c : own) c->SetTrigger(true);
+    neck->GetComponent<Rigidbody>()->AddForce(Vec3(200, 0, 100), ForceMode::Force);  // a nudge to topple it
+    Step(2);
+    EXPECT_EQ(physics().stats().bodiesInWorld, 1) << "the bones fall outside Bullet; only the floor is in it";
+    Step(250);
+    for (GameObject* bone : {hips, spine, neck}) {
+        Rigidbody* rb = bone->GetComponent<Rigidbody>();
+        EXPECT_TRUE(rb->IsSleeping()) << bone->name() << " still moves at " << glm::length(rb->velocity());
+        EXPECT_LT(bone->transform().position().y, 0.4f) << bone->name() << " does not lie on the floor";
+    }
+    // Lowest points: hips capsule r 0.15, spine box, neck sphere r 0.1, on the floor's top (y 0).
+    EXPECT_NEAR(hips->transform().position().y, 0.15f, 0.03f);
+    EXPECT_NEAR(neck->transform().position().y, 0.1f, 0.03f);
+    // Anchors: each child's joint point and the point of its parent it was captured at.
+    const Vec3 restInParent(0, 0.18f, 0);
+    const Vec3 anchor(0, -0.17f, 0);
+    EXPECT_LT(glm::length(spine->transform().TransformPoint(anchor) - hips->transform().TransformPoint(restInParent)), 0.02f);
+    EXPECT_LT(glm::length(neck->transform().TransformPoint(anchor) - spine->transform().TransformPoint(restInParent)), 0.02f);
+    // Default limits: twist -20..70, swings 30: no bend beyond about 80 degrees.
+    for (auto [parent, child] : {std::pair{hips, spine}, std::pair{spine, neck}}) {
+        const Quat rel = glm::inverse(parent->transform().rotation()) * child->transform().rotation();
+        EXPECT_LT(glm::degrees(glm::angle(rel)), 80.0f) << child->name();
+    }
+}
+
+// A limb held at its shoulder droops under gravity until its joint's limit
+// stops it: the swing cone about the joint's axis, or the twist range about it
+// (the twist measured as the connected body's turn relative to the limb).
+TEST_F(Ragdolls, AHeldLimbDroopsToItsJointLimitAndStaysOnIt) {
+    struct Case {
+        const char* what;
+        Vec3 axis;
+        float twistLow, twistHigh, swing;
+        float droop;  // degrees below the horizontal it comes to rest at
+    };
+    const Case cases[] = {
+        {"swing cone", Vec3(1, 0, 0), -20, 20, 30, 30},
+        {"twist high end", Vec3(0, 0, 1), -20, 50, 10, 50},
+        {"twist low end", Vec3(0, 0, 1), -50, 20, 10, 20},
+    };
+    for (const Case& c : cases) {
+        GameObject* root = Object(std::string("figure ") + c.what, Vec3(0, 3, 0));
+        GameObject* torso = Bone("torso", root, Vec3(0, 0, 0), 10);
+        Box(torso, Vec3(0.3f, 0.5f, 0.2f));
+        auto* hold = torso->AddComponent<ConfigurableJoint>();  // held to the world, all locked
+        hold->SetConnectedBody(nullptr);
+        hold->angularXMotion = hold->angularYMotion = hold->angularZMotion = JointMotion::Locked;
+        hold->Changed();
+        GameObject* arm = Bone("arm", torso, Vec3(0.3f, 0, 0), 1);
+        Box(arm, Vec3(0.4f, 0.08f, 0.08f))->SetCenter(Vec3(0.2f, 0, 0));
+        auto* joint = arm->AddComponent<ConfigurableJoint>();
+        joint->SetConnectedBody(torso->GetComponent<Rigidbody>());
+        joint->SetAxis(c.axis);
+        joint->lowAngularXLimit = c.twistLow;
+        joint->highAngularXLimit = c.twistHigh;
+        joint->angularYLimit = joint->angularZLimit = c.swing;
+        joint->Changed();
+        Ragdoll::SetActive(*root, true);
+        Step(150);
+        const Vec3 along = arm->transform().rotation() * Vec3(1, 0, 0);
+        EXPECT_NEAR(glm::degrees(std::asin(-along.y)), c.droop, 3.0f) << c.what;
+        EXPECT_LT(glm::length(arm->transform().position() - Vec3(0.3f, 3, 0)), 0.02f) << c.what << ": the shoulder parts";
+        EXPECT_LT(glm::length(torso->transform().position() - Vec3(0, 3, 0)), 0.02f) << c.what << ": the torso is held";
+        Destroy(root);
+        Step();
+    }
+}
+
+// A blow as a force or as an impulse on one bone sends the whole figure along it.
+TEST_F(Ragdolls, AStruckRagdollTravelsTheWayOfTheBlow) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(60, 1, 60));
+    struct Case {
+        ForceMode mode;
+        Vec3 blow;
+        Vec3 way;  // on the ground plane
+    };
+    const Case cases[] = {
+        {ForceMode::Force, Vec3(0, 3000, 4000), Vec3(0, 0, 1)},
+        {ForceMode::Impulse, Vec3(-60, 40, 0), Vec3(-1, 0, 0)},
+        {ForceMode::VelocityChange, Vec3(-20, 10, -20), glm::normalize(Vec3(-1, 0, -1))},
+    };
+    for (const Case& c : cases) {
+        GameObject* root = Character(Vec3(0, 0.5f, 0));
+        Step(2);
+        const Vec3 start = hips->transform().position();
+        Ragdoll::SetActive(*root, true);
+        Destroy(root->GetComponent<Rigidbody>());
+        neck->GetComponent<Rigidbody>()->AddForce(c.blow, c.mode);
+        Step(60);
+        Vec3 moved = hips->transform().position() - start;
+        moved.y = 0;
+        const float along = glm::dot(moved, c.way);
+        EXPECT_GT(along, 1.0f) << "mode " << static_cast<int>(c.mode);
+        EXPECT_LT(glm::length(moved - c.way * along), 0.3f * along) << "mode " << static_cast<int>(c.mode);
+        Destroy(root);
+        Step();
+    }
+}
+
+// Reused from the pool: the next fall starts from the pose the animation gave
+// the bones, not from where they lay.
+TEST_F(Ragdolls, ARagdollSwitchedOnAgainStartsFromTheAnimatedPose) {
+    GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
+    Box(floor, Vec3(40, 1, 40));
+    GameObject* root = Character(Vec3(0, 0.5f, 0));
+    Step(2);
+    Ragdoll::SetActive(*root, true);
+    neck->GetComponent<Rigidbody>()->AddForce(Vec3(3000, 2000, 0), ForceMode::Force);
+    Step(80);
+    ASSERT_GT(hips->transform().position().x, 1.0f);
+    Ragdoll::SetActive(*root, false);
+    Step();
+    // The animator poses the bones again, the figure stands elsewhere.
+    root->transform().SetPosition(Vec3(-3, 0.5f, 2));
+    for (auto [bone, local] : {std::pair{hips, Vec3(0, 1, 0)}, std::pair{spine, Vec3(0, 0.35f, 0)}, std::pair{neck, Vec3(0, 0.35f, 0)}}) {
+        bone->transform().SetLocalPosition(local);
+        bone->transform().SetLocalRotation(Quat(1, 0, 0, 0));
+    }
+    Step();
+    Ragdoll::SetActive(*root, true);
+    Step();
+    EXPECT_LT(glm::length(hips->transform().position() - Vec3(-3, 1.5f, 2)), 0.02f);
+    EXPECT_LT(glm::length(neck->transform().position() - Vec3(-3, 2.2f, 2)), 0.02f);
+    EXPECT_NEAR(glm::length(neck->GetComponent<Rigidbody>()->velocity()), 0.2f, 0.2f) << "it starts at rest";
+}
+
 // Islands holding joints take the joint iteration count; the others keep the
 // world's. A flung ragdoll's joints stretch more with one iteration than with
 // twenty, while a box stack beside it lands the same either way.
