@@ -84,7 +84,7 @@ bool Limit(const btConvexShape& b, const btTransform& tb, const btConvexShape& s
 }
 
 // Moves body `c` onto half-plane `pl`, along its free axes only.
-void Project(CrowdBody& c, const CrowdPlane& pl) {
+void Project(CrowdMotion& c, const CrowdPlane& pl) {
     const float v = pl.c - (pl.nx * c.x + pl.nz * c.z);
     if (v <= 0) return;
     const float w = c.invMassX * pl.nx * pl.nx + c.invMassZ * pl.nz * pl.nz;
@@ -315,10 +315,41 @@ void PhysicsImpl::SeparateCrowds() {
         const CrowdBody& b = crowd[static_cast<size_t>(l.b)];
         if (a.invMassX == a.invMassZ && b.invMassX == b.invMassZ) l.invMassSum = a.invMassX + b.invMassX;
     }
+    // The passes read and move only positions and inverse masses, kept apart
+    // from the rest of the copies so that the crowd's fit in the cache.
+    crowdMotion.resize(crowd.size());
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        const CrowdBody& c = crowd[i];
+        crowdMotion[i] = {c.x, c.z, c.invMassX, c.invMassZ};
+    }
+    // A link moves only its two bodies, so links without a body in common may
+    // swap places: what a pass gives depends only on the order of each body's
+    // own links. Each link goes to the first wave after those of its bodies'
+    // earlier links; a wave's links share no body, so the processor can work
+    // on several at once instead of waiting on the body the list's neighbours
+    // share (the list runs by the lower body).
+    crowdLinkWave.resize(crowdLinks.size());
+    crowdBodyWave.assign(crowd.size(), 0);
+    int waves = 0;
+    for (size_t k = 0; k < crowdLinks.size(); ++k) {
+        const CrowdLink& l = crowdLinks[k];
+        int& wa = crowdBodyWave[static_cast<size_t>(l.a)];
+        int& wb = crowdBodyWave[static_cast<size_t>(l.b)];
+        const int w = std::max(wa, wb);
+        wa = wb = w + 1;
+        crowdLinkWave[k] = w;
+        waves = std::max(waves, w + 1);
+    }
+    crowdWaveStart.assign(static_cast<size_t>(waves) + 1, 0);
+    for (int w : crowdLinkWave) ++crowdWaveStart[static_cast<size_t>(w) + 1];
+    for (size_t w = 1; w < crowdWaveStart.size(); ++w) crowdWaveStart[w] += crowdWaveStart[w - 1];
+    crowdPassLinks.resize(crowdLinks.size());
+    for (size_t k = 0; k < crowdLinks.size(); ++k)
+        crowdPassLinks[static_cast<size_t>(crowdWaveStart[static_cast<size_t>(crowdLinkWave[k])]++)] = crowdLinks[k];
     for (int pass = 0; pass < kCrowdPasses; ++pass) {
-        for (const CrowdLink& l : crowdLinks) {
-            CrowdBody& a = crowd[static_cast<size_t>(l.a)];
-            CrowdBody& b = crowd[static_cast<size_t>(l.b)];
+        for (const CrowdLink& l : crowdPassLinks) {
+            CrowdMotion& a = crowdMotion[static_cast<size_t>(l.a)];
+            CrowdMotion& b = crowdMotion[static_cast<size_t>(l.b)];
             const float dx = b.x - a.x, dz = b.z - a.z;
             const float d2 = dx * dx + dz * dz;
             if (d2 >= l.reach * l.reach) continue;
@@ -330,7 +361,9 @@ void PhysicsImpl::SeparateCrowds() {
             } else {
                 // Exactly on top of each other: part them along a direction that
                 // depends only on the pair, so runs stay reproducible.
-                const float angle = static_cast<float>(a.body * 7919 + b.body) * 2.39996f;
+                const float angle = static_cast<float>(crowd[static_cast<size_t>(l.a)].body * 7919 +
+                                                       crowd[static_cast<size_t>(l.b)].body) *
+                                    2.39996f;
                 nx = std::cos(angle);
                 nz = std::sin(angle);
             }
@@ -345,9 +378,14 @@ void PhysicsImpl::SeparateCrowds() {
             b.z += nz * push * b.invMassZ;
         }
         for (int i : crowdLimited) {
-            CrowdBody& c = crowd[static_cast<size_t>(i)];
-            for (int k = 0; k < c.planes; ++k) Project(c, crowdPlanes[static_cast<size_t>(c.firstPlane + k)]);
+            const CrowdBody& c = crowd[static_cast<size_t>(i)];
+            CrowdMotion& m = crowdMotion[static_cast<size_t>(i)];
+            for (int k = 0; k < c.planes; ++k) Project(m, crowdPlanes[static_cast<size_t>(c.firstPlane + k)]);
         }
+    }
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        crowd[i].x = crowdMotion[i].x;
+        crowd[i].z = crowdMotion[i].z;
     }
     // Keep every move on the right side of its solids. A body moved beyond the
     // search looks again along the whole move.

@@ -247,6 +247,11 @@ struct CrowdBody {
     bool active;                 // awake in Bullet
     bool joined;                 // named by a joint
 };
+// What the separation passes read and move of a crowd body.
+struct CrowdMotion {
+    float x, z;
+    float invMassX, invMassZ;
+};
 struct CrowdLink {
     int a, b;  // indices in the crowd array
     float reach;
@@ -339,6 +344,9 @@ struct PhysicsImpl {
     std::vector<int> crowdCellOf;
     std::vector<CrowdBody> crowdGrid;  // compact copies of planarBodies for it
     std::vector<CrowdBody> crowd;
+    std::vector<CrowdMotion> crowdMotion;  // parallel to crowd, for the passes
+    std::vector<CrowdLink> crowdPassLinks;  // crowdLinks in the passes' order
+    std::vector<int> crowdLinkWave, crowdBodyWave, crowdWaveStart;
     std::vector<int> crowdSlotOf;  // per crowdGrid entry: its index in crowd, else -1
     std::vector<CrowdLink> crowdLinks, crowdTouching;
     std::vector<CrowdPlane> crowdPlanes, crowdPlaneScratch;

@@ -88,7 +88,8 @@ void PhysicsImpl::ReleaseIdleMemory() {
     Fit(staticColliders, childColliders, writeOrder, trackedBodies, kinematicSolids, planarBodies);
     Drop(scratchColliders, jointWork);
     Drop(crowdCellStart, crowdCellBodies, crowdCellOf, crowdGrid);
-    Drop(crowdPairs, crowd, crowdSlotOf, crowdLinks, crowdTouching, crowdPlanes, crowdPlaneScratch, crowdLimited);
+    Drop(crowdPassLinks, crowdLinkWave, crowdBodyWave, crowdWaveStart);
+    Drop(crowdPairs, crowd, crowdMotion, crowdSlotOf, crowdLinks, crowdTouching, crowdPlanes, crowdPlaneScratch, crowdLimited);
     Drop(triggerPairs, triggerScratch, contactPairs, contactScratch, events, contacts, solidHits, queryLeaves);
     Drop(gridA, gridB, gridSorted, gridFootprints, gridStart, gridFill, gridCells, sortStarts, stayMemo, standing);
     crowdStack.clear();
