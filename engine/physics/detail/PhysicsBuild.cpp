@@ -209,6 +209,7 @@ void PhysicsImpl::RebuildBody(int i) {
     r.dirty = false;
     if (!r.rb) return;
     Rigidbody& rb = *r.rb;
+    r.transform = &rb.transform();
     const Transform& t = rb.transform();
 
     for (int j : r.joints) {
@@ -533,20 +534,41 @@ void PhysicsImpl::RebuildWriteOrder() {
     kinematicSolids.clear();
     trackedBodies.clear();
     planarBodies.clear();
+    writeDepths.clear();
+    int maxDepth = 0;
+    bool ordered = true;  // depths already never decreasing
     for (size_t i = 0; i < bodies.size(); ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+        // Thousands of large records, most of them resting ragdoll bones.
+        if (i + 8 < bodies.size()) {
+            __builtin_prefetch(&bodies[i + 8].rb);
+            __builtin_prefetch(&bodies[i + 8].depth);
+        }
+#endif
         const BodyRec& b = bodies[i];
         if (b.rb && b.tracked) trackedBodies.push_back(static_cast<int>(i));
         if (!b.rb || !b.inWorld) continue;
         if (b.dynamic && b.planar) planarBodies.push_back(static_cast<int>(i));
-        if (b.dynamic) writeOrder.push_back(static_cast<int>(i));
-        else if (!b.solids.empty()) kinematicSolids.push_back(static_cast<int>(i));
+        if (b.dynamic) {
+            if (!writeDepths.empty() && b.depth < writeDepths.back()) ordered = false;
+            writeOrder.push_back(static_cast<int>(i));
+            writeDepths.push_back(b.depth);
+            maxDepth = std::max(maxDepth, b.depth);
+        } else if (!b.solids.empty()) {
+            kinematicSolids.push_back(static_cast<int>(i));
+        }
     }
-    // By depth, then by index (the order they were listed in); std::sort needs
-    // no buffer, unlike a stable sort.
-    std::sort(writeOrder.begin(), writeOrder.end(), [&](int a, int b) {
-        const int da = bodies[static_cast<size_t>(a)].depth, db = bodies[static_cast<size_t>(b)].depth;
-        return da != db ? da < db : a < b;
-    });
+    // By depth, then by index (the order they were listed in): a counting sort
+    // on the depth keeps the listing's order within one depth.
+    if (!ordered) {
+        depthStarts.assign(static_cast<size_t>(maxDepth) + 2, 0);
+        for (int d : writeDepths) ++depthStarts[static_cast<size_t>(d) + 1];
+        for (size_t d = 1; d < depthStarts.size(); ++d) depthStarts[d] += depthStarts[d - 1];
+        writeScratch.resize(writeOrder.size());
+        for (size_t k = 0; k < writeOrder.size(); ++k)
+            writeScratch[static_cast<size_t>(depthStarts[static_cast<size_t>(writeDepths[k])]++)] = writeOrder[k];
+        writeOrder.swap(writeScratch);
+    }
     writeOrderDirty = false;
 }
 

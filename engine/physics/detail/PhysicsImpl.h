@@ -81,6 +81,7 @@ struct ColliderHot {
 
 struct BodyRec {
     Rigidbody* rb = nullptr;  // nullptr: free slot
+    Transform* transform = nullptr;  // rb's object's, set when the body is built
     uint32_t generation = 1;
     bool dirty = true;
     std::unique_ptr<btRigidBody> body;
@@ -310,6 +311,7 @@ struct PhysicsImpl {
     std::vector<int> childColliders;   // colliders on a body, below the body's own object
     bool staticListDirty = true;
     std::vector<int> writeOrder;       // in-world dynamic bodies, parents before children
+    std::vector<int> writeDepths, writeScratch, depthStarts;  // RebuildWriteOrder's sort
     // Bodies whose pose is followed (BodyRec::tracked), ascending; made with
     // the write order. A battle's resting ragdoll bones, most of all bodies,
     // are not in it.

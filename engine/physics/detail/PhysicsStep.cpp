@@ -66,7 +66,7 @@ void PhysicsImpl::FollowTransforms() {
                 if (&colliders[static_cast<size_t>(c)].collider->gameObject() == &r.rb->gameObject()) MarkCollider(c);
             r.layer = r.rb->gameObject().layer();
         }
-        const Transform& t = r.rb->gameObject().transform();
+        const Transform& t = *r.transform;
         if (t.version() == r.seenVersion) continue;
         if (!SameScale(t.lossyScale(), r.scale)) {
             // A new scale means new shapes: rebuild the body and its colliders.
@@ -170,7 +170,7 @@ void PhysicsImpl::WriteBack() {
         if (!r.rb || !r.inWorld) continue;
         if (!r.body->isActive() && !r.moved) continue;
         const btTransform pose = r.body->getWorldTransform() * r.com.inverse();
-        Transform& t = r.rb->transform();
+        Transform& t = *r.transform;
         if ((r.rb->constraints() & FreezeRotation) == FreezeRotation)
             t.SetPosition(FromBt(pose.getOrigin()));  // keeps the game's rotation exactly
         else
@@ -183,7 +183,7 @@ void PhysicsImpl::WriteBack() {
         if (!r.rb || !r.movedKinematic) continue;
         r.movedKinematic = false;
         const btTransform pose = r.body->getWorldTransform() * r.com.inverse();
-        Transform& t = r.rb->transform();
+        Transform& t = *r.transform;
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         r.seenVersion = t.version();
     }

@@ -124,6 +124,30 @@ TEST_F(Bodies, GameCodePlacingADynamicBodyTeleportsItAndKeepsItsVelocity) {
     EXPECT_NEAR(rb->velocity().x, 1, 1e-5f);
 }
 
+TEST_F(Bodies, ABodyBelowAnotherIsPlacedAfterItsParentWhicheverCameFirst) {
+    // Two falling balls, one the other's child, the child's body made first
+    // (so listed first): the parent's pose must be written before the child's,
+    // or the child's transform is carried by the parent's fall a second time.
+    for (const bool childFirst : {true, false}) {
+        SCOPED_TRACE(childFirst ? "child's body first" : "parent's body first");
+        Engine fresh;
+        GameObject* parent = Object("parent", Vec3(0, 10, 0));
+        GameObject* child = Object("child", Vec3(3, 10, 0));
+        child->transform().SetParent(&parent->transform(), true);
+        GameObject* first = childFirst ? child : parent;
+        GameObject* second = childFirst ? parent : child;
+        for (GameObject* go : {first, second}) {
+            Body(go, true);
+            Sphere(go, 0.25f);
+        }
+        for (int i = 0; i < 30; ++i) fresh.RunFrame(0.02f);
+        const float parentY = parent->transform().position().y;
+        ASSERT_LT(parentY, 9.5f) << "both fall";
+        EXPECT_NEAR(child->transform().position().y, parentY, 1e-4f);
+        EXPECT_NEAR(child->transform().position().x, 3.0f, 1e-4f);
+    }
+}
+
 TEST_F(Bodies, DestroyingTheBodyLeavesItsCollidersStaticAndStillHit) {
     GameObject* go = Object("crate", Vec3(0, 5, 0));
     Rigidbody* rb = Body(go, true);
