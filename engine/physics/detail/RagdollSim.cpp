@@ -29,6 +29,12 @@ Quat Turned(const Quat& q, const Vec3& w) {
     return glm::normalize(Quat(q.w + 0.5f * dq.w, q.x + 0.5f * dq.x, q.y + 0.5f * dq.y, q.z + 0.5f * dq.z));
 }
 
+// The world inverse inertia of a body turned by q, principal values d.
+glm::mat3 WorldInverse(const Quat& q, const Vec3& d) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return r * glm::mat3(d.x, 0, 0, 0, d.y, 0, 0, 0, d.z) * glm::transpose(r);
+}
+
 Vec3 Unit(int axis) {
     Vec3 e(0);
     e[axis] = 1;
@@ -339,8 +345,7 @@ void RagdollSim::Correct(int a, int b, const Vec3& rA, const Vec3& rB, const Vec
         if (slot < 0) return 0.0f;
         const Bone& o = bones_[static_cast<size_t>(slot)];
         const Vec3 rn = glm::cross(r, n);
-        const Vec3 local = glm::conjugate(o.q) * rn;
-        return o.invMass + glm::dot(local, o.invInertia * local);
+        return o.invMass + glm::dot(rn, o.invInertiaWorld * rn);
     };
     const float w = weight(a, rA, n) + weight(b, rB, n);
     if (w <= 0) return;
@@ -348,12 +353,12 @@ void RagdollSim::Correct(int a, int b, const Vec3& rA, const Vec3& rB, const Vec
     if (a >= 0) {
         Bone& o = bones_[static_cast<size_t>(a)];
         o.x += p * o.invMass;
-        o.q = Turned(o.q, o.q * (o.invInertia * (glm::conjugate(o.q) * glm::cross(rA, p))));
+        o.q = Turned(o.q, o.invInertiaWorld * glm::cross(rA, p));
     }
     if (b >= 0) {
         Bone& o = bones_[static_cast<size_t>(b)];
         o.x -= p * o.invMass;
-        o.q = Turned(o.q, -(o.q * (o.invInertia * (glm::conjugate(o.q) * glm::cross(rB, p)))));
+        o.q = Turned(o.q, -(o.invInertiaWorld * glm::cross(rB, p)));
     }
 }
 
@@ -364,19 +369,18 @@ void RagdollSim::Rotate(int a, int b, const Vec3& phi) {
     auto weight = [this](int slot, const Vec3& n) {
         if (slot < 0) return 0.0f;
         const Bone& o = bones_[static_cast<size_t>(slot)];
-        const Vec3 local = glm::conjugate(o.q) * n;
-        return glm::dot(local, o.invInertia * local);
+        return glm::dot(n, o.invInertiaWorld * n);
     };
     const float w = weight(a, n) + weight(b, n);
     if (w <= 0) return;
     const Vec3 p = n * (theta / w);
     if (a >= 0) {
         Bone& o = bones_[static_cast<size_t>(a)];
-        o.q = Turned(o.q, o.q * (o.invInertia * (glm::conjugate(o.q) * p)));
+        o.q = Turned(o.q, o.invInertiaWorld * p);
     }
     if (b >= 0) {
         Bone& o = bones_[static_cast<size_t>(b)];
-        o.q = Turned(o.q, -(o.q * (o.invInertia * (glm::conjugate(o.q) * p))));
+        o.q = Turned(o.q, -(o.invInertiaWorld * p));
     }
 }
 
@@ -520,6 +524,7 @@ void RagdollSim::Step(PhysicsImpl& impl, float dt, int substeps) {
             if (b.gravity) b.v += gravity * h;
             b.x += b.v * h;
             b.q = Turned(b.q, b.w * h);
+            b.invInertiaWorld = WorldInverse(b.q, b.invInertia);
         }
         for (size_t k = 0; k < joints_.size(); ++k) SolveJoint(joints_[k], ends_[k]);
         SolveContacts();
@@ -532,9 +537,18 @@ void RagdollSim::Step(PhysicsImpl& impl, float dt, int substeps) {
         }
         ContactVelocities(h, gravity);
     }
-    // Drag d per second: v' = v * exp(-d * dt), as Bullet's damping.
+    // Drag d per second: v' = v * exp(-d * dt), as Bullet's damping. A bone
+    // whose state went bad (a blow beyond any measure) stops where it was last
+    // shown.
     for (Bone& b : bones_) {
         if (b.asleep) continue;
+        if (!std::isfinite(b.x.x + b.x.y + b.x.z + b.q.w + b.q.x + b.q.y + b.q.z + b.v.x + b.v.y + b.v.z + b.w.x +
+                           b.w.y + b.w.z)) {
+            const Transform& t = impl.bodies[static_cast<size_t>(b.body)].rb->transform();
+            b.q = glm::normalize(t.rotation());
+            b.x = t.position() + b.q * b.comOffset;
+            b.v = b.w = Vec3(0);
+        }
         b.v *= std::exp(-b.linearDrag * dt);
         b.w *= std::exp(-b.angularDrag * dt);
     }
@@ -578,8 +592,8 @@ void RagdollSim::SolveContacts() {
             const Vec3 lever = p - nrm * r - b.x;
             const Vec3 bodyPoint = glm::conjugate(b.q) * lever;
             const float vnBefore = glm::dot(b.v + glm::cross(b.w, lever), nrm);
-            const Vec3 rn = glm::conjugate(b.q) * glm::cross(lever, nrm);
-            const float w = b.invMass + glm::dot(rn, b.invInertia * rn);
+            const Vec3 rn = glm::cross(lever, nrm);
+            const float w = b.invMass + glm::dot(rn, b.invInertiaWorld * rn);
             Correct(c.bone, -1, lever, Vec3(0), nrm * depth);
             const float lambda = w > 0 ? depth / w : 0.0f;
             // Static friction: the touching point keeps its place on the solid
@@ -609,11 +623,11 @@ void RagdollSim::ContactVelocities(float h, const Vec3& gravity) {
         const float m = glm::length(dv);
         if (m < 1e-7f) continue;
         const Vec3 u = dv / m;
-        const Vec3 ru = glm::conjugate(b.q) * glm::cross(c.r, u);
-        const float w = b.invMass + glm::dot(ru, b.invInertia * ru);
+        const Vec3 ru = glm::cross(c.r, u);
+        const float w = b.invMass + glm::dot(ru, b.invInertiaWorld * ru);
         const Vec3 p = u * (m / w);
         b.v += p * b.invMass;
-        b.w += b.q * (b.invInertia * (glm::conjugate(b.q) * glm::cross(c.r, p)));
+        b.w += b.invInertiaWorld * glm::cross(c.r, p);
     }
 }
 

@@ -74,6 +74,7 @@ private:
         Vec3 comOffset{0, 0, 0};  // centre of mass in the object's unscaled frame
         float invMass = 1;
         Vec3 invInertia{1, 1, 1};  // body frame, principal
+        glm::mat3 invInertiaWorld{1.0f};  // world, at the start of the substep
         bool gravity = true;
         float linearDrag = 0, angularDrag = 0;
         Vec3 force{0, 0, 0}, torque{0, 0, 0};  // for the next step
