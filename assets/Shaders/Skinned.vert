@@ -1,6 +1,6 @@
-// Skinned figures: one instance per figure. Its bone palette (three rows of a
-// 3x4 matrix per bone) sits in uBones, uStride texels a figure from texel
-// uFirst on, 1024 texels a row; its colour and emission (w: unlit) come as
+// Skinned figures: one instance per figure. Its bone palette (per bone the
+// three rows of a 3x4 matrix and the unit way to the light in the bone's space)
+// sits in uBones, uStride texels a figure from texel uFirst on, 1024 texels a row; its colour and emission (w: unlit) come as
 // instance attributes. A vertex names its bone and its colour slot: 0 takes
 // the figure's colour, k the k-th part material of the batch. Lit per vertex as Lit.vert is; with FLAT each
 // triangle takes its last vertex's colour (see SkinnedMesh::flat).
@@ -12,7 +12,6 @@ layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iEmission;
 
 uniform mat4 uViewProj;
-uniform vec3 uLightDir;    // the way the light travels, unit length
 uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;
 uniform highp sampler2D uBones;
@@ -27,12 +26,12 @@ flat out vec4 vColor;  // lit colour plus emission, and alpha
 out vec4 vColor;
 #endif
 
-vec4 Texel(int i) { return texelFetch(uBones, ivec2(i % 1024, i / 1024), 0); }
+vec4 Texel(int i) { return texelFetch(uBones, ivec2(i & 1023, i >> 10), 0); }
 
 void main() {
     int base = uFirst + gl_InstanceID * uStride;
-    int b = base + int(aBoneSlot.x + 0.5) * 3;
-    vec4 r0 = Texel(b), r1 = Texel(b + 1), r2 = Texel(b + 2);
+    int b = base + int(aBoneSlot.x + 0.5) * 4;
+    vec4 r0 = Texel(b), r1 = Texel(b + 1), r2 = Texel(b + 2), toLight = Texel(b + 3);
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
     int slot = int(aBoneSlot.y + 0.5);
@@ -45,16 +44,10 @@ void main() {
         emission = uSlotEmission[slot - 1];
     }
     vec4 tint = aColor * color;
-    vec3 light = vec3(1.0);
-    if (emission.w < 0.5) {
-        // Normals by the inverse transpose of the bone's rotation and scale: dividing
-        // by the squared column lengths first is exact for any axis scales.
-        vec3 s2 = vec3(r0.x * r0.x + r1.x * r1.x + r2.x * r2.x, r0.y * r0.y + r1.y * r1.y + r2.y * r2.y,
-                       r0.z * r0.z + r1.z * r1.z + r2.z * r2.z);
-        vec3 m = aNormal / max(s2, vec3(1e-12));
-        vec3 n = normalize(vec3(dot(r0.xyz, m), dot(r1.xyz, m), dot(r2.xyz, m)));
-        light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-    }
+    // The normal is unit length in the bone's space and the bone keeps angles,
+    // so the bone-space dot product is the world one.
+    vec3 lit = uAmbient + uLightColor * max(dot(aNormal, toLight.xyz), 0.0);
+    vec3 light = emission.w < 0.5 ? lit : vec3(1.0);
     vColor = vec4(tint.rgb * light + emission.rgb, tint.a);
     gl_Position = uViewProj * vec4(world, 1.0);
 }

@@ -28,6 +28,11 @@ constexpr int64_t kMeshKeepFrames = 600;
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
+// Texels a figure takes in the palette texture for a batch `stride` texels a
+// figure in the queue: its bones' three rows and a fourth (see Upload), without
+// the colour and emission.
+size_t PaletteTexels(int stride) { return static_cast<size_t>(stride - 2) / 3 * 4; }
+
 }  // namespace
 
 GLSkinnedDraw::~GLSkinnedDraw() {
@@ -40,7 +45,6 @@ GLSkinnedDraw::Program GLSkinnedDraw::Locate(unsigned id) {
     Program p;
     p.id = id;
     p.viewProj = gl::GetUniformLocation(id, "uViewProj");
-    p.lightDir = gl::GetUniformLocation(id, "uLightDir");
     p.lightColor = gl::GetUniformLocation(id, "uLightColor");
     p.ambient = gl::GetUniformLocation(id, "uAmbient");
     p.bones = gl::GetUniformLocation(id, "uBones");
@@ -75,7 +79,7 @@ void GLSkinnedDraw::Upload(const RenderQueue& queue) {
     const size_t capacity = static_cast<size_t>(maxRows_) * kWidth;
     size_t total = 0;
     for (size_t i = 0; i < batches.size(); ++i) {
-        size_t need = batches[i].count() * static_cast<size_t>(batches[i].stride - 2);
+        size_t need = batches[i].count() * PaletteTexels(batches[i].stride);
         if (total + need > capacity) {
             if (!reportedFull_) {
                 reportedFull_ = true;
@@ -90,6 +94,7 @@ void GLSkinnedDraw::Upload(const RenderQueue& queue) {
     int rows = static_cast<int>((total + kWidth - 1) / kWidth);
     staging_.resize(static_cast<size_t>(rows) * kWidth);
     const Vec3 eye = queue.cameraPosition;
+    const Vec3 toLight = -queue.light.direction;
     for (size_t i = 0; i < batches.size(); ++i) {
         if (firsts_[i] < 0) continue;
         const SkinnedBatch& b = batches[i];
@@ -106,8 +111,20 @@ void GLSkinnedDraw::Upload(const RenderQueue& queue) {
         tintFirsts_[i] = tints_.size() / 2;
         for (const auto& o : order_) {
             const Vec4* figure = b.texels.data() + o.second * stride;
-            std::copy_n(figure, stride - 2, out);
-            out += stride - 2;
+            // Each bone's rows, then the way to the light in the bone's space:
+            // for a bone that rotates, moves and scales evenly (mirrored or not)
+            // the lit side of a face with bone-space normal n is dot(n, that),
+            // as with the world normal, so the shader lights a vertex with one
+            // dot product. Rows of a collapsed bone (scale 0) give no light.
+            for (const Vec4* row = figure; row < figure + (stride - 2); row += 3) {
+                out[0] = row[0];
+                out[1] = row[1];
+                out[2] = row[2];
+                Vec3 back = toLight.x * Vec3(row[0]) + toLight.y * Vec3(row[1]) + toLight.z * Vec3(row[2]);
+                float len = glm::length(back);
+                out[3] = Vec4(len > 1e-12f ? back / len : Vec3(0.0f), 0.0f);
+                out += 4;
+            }
             tints_.push_back(figure[stride - 2]);
             tints_.push_back(figure[stride - 1]);
         }
@@ -171,7 +188,6 @@ void GLSkinnedDraw::Draw(const RenderQueue& queue, const Mat4& viewProj, RenderS
     for (const Program& p : programs_) {
         gl::UseProgram(p.id);
         gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        gl::Uniform3f(p.lightDir, L.direction.x, L.direction.y, L.direction.z);
         gl::Uniform3f(p.lightColor, L.color.r * L.intensity, L.color.g * L.intensity, L.color.b * L.intensity);
         gl::Uniform3f(p.ambient, L.ambient.r, L.ambient.g, L.ambient.b);
         gl::Uniform1i(p.bones, 1);
@@ -199,14 +215,15 @@ void GLSkinnedDraw::Draw(const RenderQueue& queue, const Mat4& viewProj, RenderS
             gl::Uniform4fv(p->slotColor, slots, &b.slotColors[0][0]);
             gl::Uniform4fv(p->slotEmission, slots, &b.slotEmissions[0][0]);
         }
-        gl::Uniform1i(p->stride, b.stride - 2);
+        const int texels = static_cast<int>(PaletteTexels(b.stride));
+        gl::Uniform1i(p->stride, texels);
         gl::BindVertexArray(g.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, tintVbo_);
         // Split so that a flush follows every kFlushTriangles (see there).
         const int perFigure = std::max(1, g.indexCount / 3);
         for (size_t j = 0; j < b.count();) {
             size_t n = std::min(b.count() - j, static_cast<size_t>(std::max(1, (kFlushTriangles - sinceFlush) / perFigure)));
-            gl::Uniform1i(p->first, firsts_[i] + static_cast<int>(j) * (b.stride - 2));
+            gl::Uniform1i(p->first, firsts_[i] + static_cast<int>(j) * texels);
             const size_t tint = (tintFirsts_[i] + j) * 2 * sizeof(Vec4);
             gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4), Offset(tint));
             gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec4), Offset(tint + sizeof(Vec4)));

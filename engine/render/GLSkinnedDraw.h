@@ -44,7 +44,7 @@ private:
 
     struct Program {
         unsigned id = 0;
-        int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, bones = -1, first = -1, stride = -1,
+        int viewProj = -1, lightColor = -1, ambient = -1, bones = -1, first = -1, stride = -1,
             slotColor = -1, slotEmission = -1;
     };
     static Program Locate(unsigned id);

@@ -285,6 +285,46 @@ TEST_P(WindowSmoke, ACrowdOfSkinnedFiguresDrawsEachWhereItsBoneIsInItsOwnColour)
     }
 }
 
+TEST_P(WindowSmoke, ASkinnedFigureOnATurnedScaledBoneIsLitAsTheSamePlainMesh) {
+    // The same lit box, turned and scaled, first as a plain mesh and then as a
+    // skinned figure whose bone carries the turn and the scale: each face seen
+    // takes the same light.
+    quad->SetEnabled(false);
+    auto grey = std::make_shared<Material>();
+    grey->color = Color(0.8f, 0.8f, 0.8f, 1);
+    const Vec3 turn(35, 50, 20);
+    box->transform().SetPosition({0, 0, 0});
+    box->transform().SetEulerAngles(turn);
+    box->transform().SetLocalScale(Vec3(0.9f));
+    box->sharedMaterial = grey;
+    engine->RunFrame(1.0f / 60);
+    Picture plain = Screenshot();
+    box->SetEnabled(false);
+    auto* figure = GameObject::Create("figure")->AddComponent<SkinnedMeshRenderer>();
+    figure->transform().SetEulerAngles(turn);
+    figure->transform().SetLocalScale(Vec3(0.9f));
+    figure->castShadows = false;
+    SkinnedMeshRenderer::Part part;
+    part.mesh = Meshes::Get("box");
+    figure->AddPart(part);
+    figure->sharedMaterial = grey;
+    engine->RunFrame(1.0f / 60);
+    EXPECT_EQ(engine->System<RenderSystem>().stats().instances, 1);
+    Picture skinned = Screenshot();
+    int same = 0, brighter = 0;
+    std::vector<Color> seen;
+    for (int dy = -40; dy <= 40; dy += 20)
+        for (int dx = -40; dx <= 40; dx += 20) {
+            Color a = plain.At(270 + dx, 480 + dy), b = skinned.At(270 + dx, 480 + dy);
+            same += Near(a, b, 0.02f) ? 1 : 0;
+            brighter += a.r > 0.8f * 0.46f ? 1 : 0;  // more than the ambient light alone
+            if (std::none_of(seen.begin(), seen.end(), [&](Color c) { return Near(c, a, 0.02f); })) seen.push_back(a);
+        }
+    EXPECT_GE(same, 22) << "of 25 points (a few may lie on an edge)";
+    EXPECT_GE(seen.size(), 2u) << "the points cover faces lit differently";
+    EXPECT_GT(brighter, 0);
+}
+
 TEST_P(WindowSmoke, ABlobShadowIsARoundSpotFadingFromItsMiddleToItsRim) {
     box->SetEnabled(false);
     quad->SetEnabled(false);
