@@ -38,6 +38,12 @@ constexpr float kCrowdPairMargin = 0.3f;
 // broadphase filter) is the floor it stands on, not a wall.
 constexpr float kBelow = 0.1f;
 
+// Asks for the first `lines` cache lines of an object ahead of its use.
+void PrefetchLines(const void* p, int lines) {
+    const char* c = static_cast<const char*>(p);
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(c + 64 * k);
+}
+
 struct SolidQuery : btDbvt::ICollide {
     std::vector<int>* hits;
     void Process(const btDbvtNode* n) override {
@@ -194,7 +200,20 @@ void PhysicsImpl::FindCrowdPairs() {
     if (planarBodies.size() < 2) return;
     crowdGrid.clear();
     float maxR = 0, minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    for (int body : planarBodies) {
+    // The records, Bullet's bodies and their proxies lie far apart in memory:
+    // each is asked for a few bodies ahead of its use.
+    constexpr size_t kRecordsAhead = 16, kBodiesAhead = 8, kProxiesAhead = 3;
+    const size_t count = planarBodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count) PrefetchLines(&bodies[static_cast<size_t>(planarBodies[i + kRecordsAhead])], 3);
+        if (i + kBodiesAhead < count) {
+            const BodyRec& ahead = bodies[static_cast<size_t>(planarBodies[i + kBodiesAhead])];
+            PrefetchLines(ahead.body.get(), 4);
+            __builtin_prefetch(ahead.solids.data());
+        }
+        if (i + kProxiesAhead < count)
+            __builtin_prefetch(bodies[static_cast<size_t>(planarBodies[i + kProxiesAhead])].body->getBroadphaseHandle());
+        const int body = planarBodies[i];
         const BodyRec& r = bodies[static_cast<size_t>(body)];
         const btVector3& p = r.body->getWorldTransform().getOrigin();
         if (!std::isfinite(p.x()) || !std::isfinite(p.z())) continue;  // nowhere: nothing to part from
@@ -232,27 +251,40 @@ void PhysicsImpl::FindCrowdPairs() {
         ++crowdCellStart[static_cast<size_t>(c) + 1];
     }
     for (size_t c = 1; c < crowdCellStart.size(); ++c) crowdCellStart[c] += crowdCellStart[c - 1];
-    crowdCellBodies.resize(n);
-    for (size_t k = 0; k < n; ++k) crowdCellBodies[static_cast<size_t>(crowdCellStart[static_cast<size_t>(crowdCellOf[k])]++)] = static_cast<int>(k);
+    // The cells' bodies as compact copies of what the tests read first, in
+    // cell order.
+    crowdCellItems.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const CrowdBody& b = crowdGrid[k];
+        crowdCellItems[static_cast<size_t>(crowdCellStart[static_cast<size_t>(crowdCellOf[k])]++)] = {
+            b.x, b.z, b.radius, b.bottom, b.top, b.group, b.mask, static_cast<int>(k)};
+    }
     for (size_t c = crowdCellStart.size() - 1; c > 0; --c) crowdCellStart[c] = crowdCellStart[c - 1];
     crowdCellStart[0] = 0;
     // Each pair once, from its lower body, in ascending order of that body: the
-    // order depends on nothing but the bodies and their places.
+    // order depends on nothing but the bodies and their places. A cell's
+    // bodies are in ascending order and are taken in that order, so a cell's
+    // cursor passes each body as it is taken: the bodies past the cursors are
+    // those above the one taken.
+    crowdCellCursor.assign(crowdCellStart.begin(), crowdCellStart.end() - 1);
     for (size_t k = 0; k < n; ++k) {
         const CrowdBody& a = crowdGrid[k];
+        ++crowdCellCursor[static_cast<size_t>(crowdCellOf[k])];
         const int cx = crowdCellOf[k] % nx, cz = crowdCellOf[k] / nx;
+        const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, nx - 1);
         for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, nz - 1); ++z)
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, nx - 1); ++x) {
+            for (int x = x0; x <= x1; ++x) {
                 const size_t c = static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x);
-                for (int s = crowdCellStart[c]; s < crowdCellStart[c + 1]; ++s) {
-                    const size_t m = static_cast<size_t>(crowdCellBodies[static_cast<size_t>(s)]);
-                    if (m <= k) continue;
-                    const CrowdBody& b = crowdGrid[m];
-                    const float dx = b.x - a.x, dz = b.z - a.z, reach = a.radius + b.radius + kCrowdPairMargin;
+                const int last = crowdCellStart[c + 1];
+                for (int s = crowdCellCursor[c]; s < last; ++s) {
+                    const CrowdCellItem& item = crowdCellItems[static_cast<size_t>(s)];
+                    const float dx = item.x - a.x, dz = item.z - a.z, reach = a.radius + item.radius + kCrowdPairMargin;
                     if (dx * dx + dz * dz >= reach * reach) continue;
-                    if (a.bottom >= b.top + kCrowdPairMargin || b.bottom >= a.top + kCrowdPairMargin) continue;
+                    if (a.bottom >= item.top + kCrowdPairMargin || item.bottom >= a.top + kCrowdPairMargin) continue;
                     // Without a proxy both are 0: no pair.
-                    if (!(a.group & b.mask) || !(b.group & a.mask)) continue;
+                    if (!(a.group & item.mask) || !(item.group & a.mask)) continue;
+                    const size_t m = static_cast<size_t>(item.k);
+                    const CrowdBody& b = crowdGrid[m];
                     // Bullet's own rules: both asleep, or a joint that turns off
                     // collision between the two, means nothing to separate.
                     if (!a.active && !b.active) continue;

@@ -248,6 +248,14 @@ struct CrowdBody {
     bool active;                 // awake in Bullet
     bool joined;                 // named by a joint
 };
+// A crowd body in FindCrowdPairs' grid: what its tests read first, and its
+// crowdGrid index.
+struct CrowdCellItem {
+    float x, z, radius;
+    float bottom, top;
+    int group, mask;
+    int k;
+};
 // What the separation passes read and move of a crowd body.
 struct CrowdMotion {
     float x, z;
@@ -342,7 +350,9 @@ struct PhysicsImpl {
     // crowdGrid, lower body first, ordered by it: Bullet's broadphase never
     // pairs two of them.
     std::vector<std::pair<int, int>> crowdPairs;
-    std::vector<int> crowdCellStart, crowdCellBodies;  // FindCrowdPairs' grid
+    std::vector<int> crowdCellStart;  // FindCrowdPairs' grid
+    std::vector<CrowdCellItem> crowdCellItems;
+    std::vector<int> crowdCellCursor;
     std::vector<int> crowdCellOf;
     std::vector<CrowdBody> crowdGrid;  // compact copies of planarBodies for it
     std::vector<CrowdBody> crowd;

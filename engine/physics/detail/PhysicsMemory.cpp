@@ -87,7 +87,7 @@ void PhysicsImpl::ReleaseIdleMemory() {
         pendingBodies, previousTriggerPairs, previousContactPairs);
     Fit(staticColliders, childColliders, writeOrder, trackedBodies, kinematicSolids, planarBodies);
     Drop(scratchColliders, jointWork);
-    Drop(crowdCellStart, crowdCellBodies, crowdCellOf, crowdGrid);
+    Drop(crowdCellStart, crowdCellItems, crowdCellCursor, crowdCellOf, crowdGrid);
     Drop(crowdPassLinks, crowdLinkWave, crowdBodyWave, crowdWaveStart);
     Drop(crowdPairs, crowd, crowdMotion, crowdSlotOf, crowdLinks, crowdTouching, crowdPlanes, crowdPlaneScratch, crowdLimited);
     Drop(triggerPairs, triggerScratch, contactPairs, contactScratch, events, contacts, solidHits, queryLeaves);
