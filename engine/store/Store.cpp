@@ -34,6 +34,7 @@ struct StoreState {
     // again on an in-memory copy when the file fails before the commit.
     int batchDepth = 0;
     std::vector<std::function<bool(KeyValueDb&)>> batchWrites;
+    uint64_t changes = 0;  // Store::changes()
 };
 
 // One copy of the game writes a data folder at a time. The lock is an flock on
@@ -117,6 +118,7 @@ void RunWrite(std::string_view key, WriteFn write) {
     KeyValueDb* db = Db();
     if (!db) return;
     StoreState& s = State();
+    ++s.changes;
     if (s.batchDepth > 0) s.batchWrites.push_back(write);
     if (write(*db)) return;
     if (s.file.empty() || !db->lastFailureIsUnwritable()) {
@@ -238,6 +240,7 @@ bool Store::Open(const fs::path& dataDirIn) {
 
 void Store::Close() {
     StoreState& s = State();
+    ++s.changes;
     s.db.reset();
     s.file.clear();
     s.copyOf.clear();
@@ -245,6 +248,8 @@ void Store::Close() {
 }
 
 const fs::path& Store::file() { return State().file; }
+
+uint64_t Store::changes() { return State().changes; }
 
 fs::path Store::DefaultDataDir() {
     fs::path base;
@@ -397,6 +402,7 @@ void Store::WriteTogether(const std::function<void()>& writes) {
     struct End {
         StoreState& s;
         ~End() {
+            ++s.changes;  // a rollback takes back what the writes changed
             s.batchDepth = 0;
             s.batchWrites.clear();
         }

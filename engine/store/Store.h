@@ -14,6 +14,7 @@
 // Every write is committed at once (WAL, synchronous=NORMAL): nothing is lost
 // when the process ends without Close. A failing read or write logs an error
 // naming the store file and returns the default; it never throws.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,6 +74,11 @@ public:
         std::string value;
     };
     static std::vector<Entry> List();
+
+    // Moves on at every write, delete, reset, rolled-back WriteTogether and
+    // Close (Open begins with one): a value read while it stays the same is
+    // still the stored one, so a reader may keep it instead of asking again.
+    static uint64_t changes();
 };
 
 }  // namespace ink

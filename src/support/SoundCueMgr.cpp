@@ -1,6 +1,7 @@
 #include "src/support/SoundCueMgr.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/store/Store.h"
 #include "src/framework/Send.h"
 #include "src/game/economy/SettingsMgr.h"
 #include "src/game/level/LevelMgr.h"
@@ -61,8 +62,17 @@ void SoundCueMgr::ApplyMusicSwitch() {
     if (!music->isPlaying()) player->PlayMusic(MUSIC);
 }
 
+bool SoundCueMgr::MusicOn() {
+    const uint64_t changes = ink::Store::changes();
+    if (musicReadAt_ != changes) {
+        musicOn_ = SettingsMgr::Instance().OpenMusic();
+        musicReadAt_ = changes;
+    }
+    return musicOn_;
+}
+
 void SoundCueMgr::Cue(const char* name) {
-    if (!SettingsMgr::Instance().OpenMusic()) return;
+    if (!MusicOn()) return;
     if (SoundMgr* player = Player()) player->PlaySound(name);
 }
 

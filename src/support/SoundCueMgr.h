@@ -4,12 +4,14 @@
 // touched, a blow, the king hurt, the boss's smash, the door breaking, the level
 // won or lost), and keeps the background music loop going.
 //
-// The player's music switch ("OpenMusic") is read from the store each time it
-// matters, so a change takes effect at the next cue: off silences the music
-// and the cues.
+// The player's music switch ("OpenMusic") follows the store: a change takes
+// effect at the next cue (the switch is read again once the store has been
+// written), and off silences the music and the cues.
 //
 // It registers after every game manager (the last start-up step before the main
 // state), so its handlers run after the game's own and never change their order.
+#include <cstdint>
+
 #include "src/framework/MsgArg.h"
 #include "src/framework/Singleton.h"
 
@@ -51,6 +53,10 @@ private:
     void InitMsg();
     void ClearMsg();
     void Cue(const char* name);
+    // The stored music switch, read again only after a write to the store.
+    bool MusicOn();
 
     int lastSoldierCount_ = 0;  // a spawn is a rise of the shown count
+    bool musicOn_ = true;
+    uint64_t musicReadAt_ = ~uint64_t{0};  // the store's change count musicOn_ was read at
 };

@@ -63,11 +63,6 @@ constexpr float kSlamShareThreshold = 0.6f;
 const char* const kBody = "body03";
 const char* const kNeck = "Bip001 Neck";
 
-bool IsLive(const ink::GameObject* go, ink::ComponentMemo<ink::Rigidbody>& body) {
-    if (!go || !go->activeInHierarchy() || go->CompareTag("Dead")) return false;
-    return body.Get(go) != nullptr;
-}
-
 ink::GameObject* DoorGO() {
     const auto& door = EnemyMgr::Instance().DoorItem();
     return door ? door->ItemGO() : nullptr;
@@ -214,7 +209,7 @@ ink::Vec3 SodierView::Position() const {
     return go ? go->transform().position() : ink::Vec3{0, 0, 0};
 }
 
-bool SodierView::IsValidTarget(const ink::GameObject* go) const { return IsLive(go, targetBody_); }
+bool SodierView::IsValidTarget(const ink::GameObject* go) const { return IsLiveTarget(go, targetBody_); }
 
 // ---- states ---------------------------------------------------------------
 
@@ -399,7 +394,7 @@ void SodierView::ResolveBlows(float dt) {
 
 void SodierView::ResolveBlow(const ink::Ref<ink::GameObject>& victim) {
     ink::GameObject* v = victim.get();
-    if (!IsLive(v, targetBody_) || state_ != SoldierState::Attack || IsDown) return;
+    if (!IsLiveTarget(v, targetBody_) || state_ != SoldierState::Attack || IsDown) return;
     if (v->CompareTag("Enemy")) {
         const ink::Vec3 at = v->transform().position();
         Send::SendMsg(SendType::EnemyDown, {MsgArg{victim}, MsgArg{itemGO_}});

@@ -41,8 +41,8 @@ const std::vector<ink::Collider*>& RootColliders(ink::GameObject& go) {
     return out;
 }
 
-bool IsLiveTarget(const ink::GameObject* go) {
-    return go && go->activeInHierarchy() && go->GetComponent<ink::Rigidbody>() && !go->CompareTag("Dead");
+bool IsLiveTarget(const ink::GameObject* go, ink::ComponentMemo<ink::Rigidbody>& body) {
+    return go && go->activeInHierarchy() && !go->CompareTag("Dead") && body.Get(go);
 }
 
 void SetCharacterDoll(ink::GameObject& go, bool active) {
@@ -211,7 +211,7 @@ void EnemyItemView::GetTarget() {
     if (!king) return;
     ink::GameObject* kingGO = king->ItemGO();
     ink::GameObject* current = targetGO_.get();
-    if (current && current != kingGO && IsLiveTarget(current)) return;
+    if (current && current != kingGO && IsLiveTarget(current, targetBody_)) return;
     const auto& soldiers = army.ItemList();
     if (soldiers.empty()) {
         targetGO_ = kingGO;
@@ -245,7 +245,7 @@ void EnemyItemView::Move() {
 }
 
 void EnemyItemView::AttackCheck() {
-    if (!IsLiveTarget(targetGO_.get())) {
+    if (!IsLiveTarget(targetGO_.get(), targetBody_)) {
         SwitchState(EnemyState::SearchKing);
         return;
     }
@@ -266,7 +266,7 @@ void EnemyItemView::ResolveBlow(const ink::Ref<ink::GameObject>& victimRef) {
     if (cleared_ || IsDown || state_ != EnemyState::Attack) return;
     ink::GameObject* victim = victimRef.get();
     ink::GameObject* go = itemGO_.get();
-    if (!IsLiveTarget(victim) || !go) return;
+    if (!IsLiveTarget(victim, targetBody_) || !go) return;
     if (victim->CompareTag("Soldier")) {
         const ink::Vec3 vpos = victim->transform().position();
         const ink::Vec3 dir = vpos - go->transform().position();

@@ -16,6 +16,7 @@
 
 #include "src/framework/MsgReceiver.h"
 #include "engine/core/Math.h"
+#include "engine/scene/ComponentMemo.h"
 #include "engine/scene/GameObject.h"
 #include "src/game/opposition/EnemyState.h"
 
@@ -88,6 +89,7 @@ private:
     ink::Ref<TriggerProxy> triggerProxy_;
     ink::Ref<ink::Animator> anim_;
     ink::Ref<ink::Rigidbody> rb_;
+    ink::ComponentMemo<ink::Rigidbody> targetBody_;
     bool isAttack_ = false;
     bool cleared_ = false;
     bool attached_ = false;  // trigger handlers and CreateOver registered
@@ -104,5 +106,7 @@ void SetCharacterDoll(ink::GameObject& go, bool active);
 const std::vector<ink::Collider*>& RootColliders(ink::GameObject& go);
 
 // A target an enemy or soldier may act on: it exists, is active, still has a
-// rigid body on its object and is not tagged "Dead".
-bool IsLiveTarget(const ink::GameObject* go);
+// rigid body on its object and is not tagged "Dead". `body` remembers the rigid
+// body found for the last object asked about (a fighter checks its target
+// every frame).
+bool IsLiveTarget(const ink::GameObject* go, ink::ComponentMemo<ink::Rigidbody>& body);

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/store/Store.h"
 #include "src/framework/Send.h"
+#include "src/game/economy/SettingsMgr.h"
 #include "src/support/SoundCueMgr.h"
 #include "src/support/SoundMgr.h"
 #include "tests/src/harness/GameHarness.h"
@@ -87,6 +88,29 @@ TEST(SoundCues, TheStoredMusicSwitchSilencesMusicAndCues) {
         EXPECT_FALSE(Played(SoundCueMgr::COIN));
     }
     std::filesystem::remove_all(dir);
+}
+
+// The switch is kept between cues: a write to the store in mid-game (the
+// settings page, or the store written behind the settings' back) takes effect
+// at the very next cue, both ways. (A clip plays at most once in a short
+// while, so each step cues another one.)
+TEST(SoundCues, AMidGameSwitchTakesEffectAtTheNextCue) {
+    GameHarness game;
+    game.Step();
+    Send::SendMsg(SendType::AddGold, {MsgArg{1}});
+    EXPECT_TRUE(Played(SoundCueMgr::COIN));
+    SettingsMgr::Instance().SetOpenMusic(false);
+    Send::SendMsg(SendType::ToDouble);
+    EXPECT_FALSE(Played(SoundCueMgr::GATE));
+    ink::Store::SetInt("OpenMusic", 1);
+    Send::SendMsg(SendType::ToDouble);
+    EXPECT_TRUE(Played(SoundCueMgr::GATE));
+    ink::Store::SetInt("OpenMusic", 0);
+    Send::SendMsg(SendType::CreateSoldier);
+    EXPECT_FALSE(Played(SoundCueMgr::STROKE));
+    ink::Store::DeleteAll();  // unset: on by default
+    Send::SendMsg(SendType::CreateSoldier);
+    EXPECT_TRUE(Played(SoundCueMgr::STROKE));
 }
 
 }  // namespace
