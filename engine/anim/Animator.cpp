@@ -65,6 +65,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     controller_ = std::move(controller);
     params_.clear();
     bindings_.clear();
+    defaults_.clear();
     bound_ = false;
     if (!controller_) return;
     for (const auto& p : controller_->parameters) params_.push_back(p.initial);
@@ -122,6 +123,7 @@ void Animator::Rebind() { Bind(); }
 void Animator::Bind() {
     bound_ = true;
     bindings_.assign(controller_->targets.size(), Binding{});
+    defaults_.assign(controller_->targets.size(), Defaults{});
     for (size_t i = 0; i < bindings_.size(); ++i) {
         const std::string& target = controller_->targets[i];
         Transform* t = &transform();
@@ -131,11 +133,8 @@ void Animator::Bind() {
                 Log::Warning("Animator on " + name() + ": no child \"" + target + "\" to animate");
             continue;
         }
-        Binding& b = bindings_[i];
-        b.object = &t->gameObject();
-        b.defaultPosition = t->localPosition();
-        b.defaultRotation = t->localRotation();
-        b.defaultScale = t->localScale();
+        bindings_[i] = {&t->gameObject(), t->localValues()};
+        defaults_[i] = {t->localPosition(), t->localRotation(), t->localScale()};
     }
 }
 
@@ -198,7 +197,7 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
 
 void Animator::PrefetchTargets() const {
     for (const Binding& b : bindings_)
-        if (const GameObject* go = b.object.get()) go->transform().PrefetchLocal();
+        if (b.localValues) Transform::PrefetchLocalAt(b.localValues);
 }
 
 void Animator::Pose() {
@@ -208,32 +207,34 @@ void Animator::Pose() {
     float t = 0;
     if (clip) t = static_cast<float>(clip->loop && clip->length > 0 ? std::fmod(time_, static_cast<double>(clip->length))
                                                                      : std::min(time_, static_cast<double>(clip->length)));
-    const auto& tracks = c.channelTracks[state_];
-    for (size_t ch = 0; ch < c.channels.size(); ++ch) {
-        const auto& channel = c.channels[ch];
-        const Binding& b = bindings_[channel.binding];
-        GameObject* go = b.object.get();
+    const auto& tracks = c.boneTracks[state_];
+    for (size_t i = 0; i < c.bones.size(); ++i) {
+        const AnimatorController::Bone& bone = c.bones[i];
+        GameObject* go = bindings_[static_cast<size_t>(bone.binding)].object.get();
         if (!go) continue;
         Transform& tr = go->transform();
-        const AnimationTrack* track = tracks[ch] >= 0 ? &clip->tracks[tracks[ch]] : nullptr;
-        // Write only what changes, so a held pose does not bump transform versions.
-        switch (channel.kind) {
-            case AnimatorController::Channel::Position: {
-                Vec3 v = track ? track->SamplePosition(t) : b.defaultPosition;
-                if (!Same(tr.localPosition(), v)) tr.SetLocalPosition(v);
-                break;
-            }
-            case AnimatorController::Channel::Rotation: {
-                Quat q = track ? track->SampleRotation(t) : b.defaultRotation;
-                if (!Same(tr.localRotation(), q)) tr.SetLocalRotation(q);
-                break;
-            }
-            case AnimatorController::Channel::Scale: {
-                Vec3 v = track ? track->SampleScale(t) : b.defaultScale;
-                if (!Same(tr.localScale(), v)) tr.SetLocalScale(v);
-                break;
-            }
+        const AnimatorController::BoneTracks& bt = tracks[i];
+        const Defaults& d = defaults_[static_cast<size_t>(bone.binding)];
+        // Write only what changes, so a held pose does not bump transform
+        // versions; what changes is written as one change.
+        Vec3 p, s;
+        Quat q;
+        const Vec3* setP = nullptr;
+        const Quat* setQ = nullptr;
+        const Vec3* setS = nullptr;
+        if (bone.position) {
+            p = bt.position >= 0 ? clip->tracks[static_cast<size_t>(bt.position)].SamplePosition(t) : d.position;
+            if (!Same(tr.localPosition(), p)) setP = &p;
         }
+        if (bone.rotation) {
+            q = bt.rotation >= 0 ? clip->tracks[static_cast<size_t>(bt.rotation)].SampleRotation(t) : d.rotation;
+            if (!Same(tr.localRotation(), q)) setQ = &q;
+        }
+        if (bone.scale) {
+            s = bt.scale >= 0 ? clip->tracks[static_cast<size_t>(bt.scale)].SampleScale(t) : d.scale;
+            if (!Same(tr.localScale(), s)) setS = &s;
+        }
+        if (setP || setQ || setS) tr.SetLocalPose(setP, setQ, setS);
     }
 }
 

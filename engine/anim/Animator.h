@@ -75,11 +75,19 @@ public:
     void Awake() override;
 
 private:
+    // A target, by handle, and where its transform's local values lay when it
+    // was bound: only ever an address to prefetch (the target may be gone).
     struct Binding {
         Ref<GameObject> object;
-        Vec3 defaultPosition{0, 0, 0};
-        Quat defaultRotation{1, 0, 0, 0};
-        Vec3 defaultScale{1, 1, 1};
+        const void* localValues = nullptr;
+    };
+    // A target's local values when bound: what a property goes back to in a
+    // state whose clip leaves it alone. Apart from the bindings, which posing
+    // reads every frame, these only now and then.
+    struct Defaults {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
     };
     void Bind();
     void EnterState(int state);
@@ -90,6 +98,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<bool> params_;
     std::vector<Binding> bindings_;
+    std::vector<Defaults> defaults_;  // by binding
     bool bound_ = false;
     int state_ = 0;
     double time_ = 0;  // double: a looping state may run for hours

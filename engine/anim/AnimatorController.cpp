@@ -87,33 +87,40 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
         }
     }
 
-    // Bind tracks to channels: every (target, property) animated by any clip.
-    auto channelOf = [&](const std::string& target, Channel::Kind kind) {
-        int binding = -1;
+    // Bind tracks to bones: every target animated by any clip.
+    auto boneOf = [&](const std::string& target) {
         for (size_t i = 0; i < c->targets.size(); ++i)
-            if (c->targets[i] == target) binding = static_cast<int>(i);
-        if (binding < 0) {
-            binding = static_cast<int>(c->targets.size());
-            c->targets.push_back(target);
-        }
-        for (size_t i = 0; i < c->channels.size(); ++i)
-            if (c->channels[i].binding == binding && c->channels[i].kind == kind) return static_cast<int>(i);
-        c->channels.push_back({binding, kind});
-        return static_cast<int>(c->channels.size()) - 1;
+            if (c->targets[i] == target) return static_cast<int>(i);
+        c->targets.push_back(target);
+        c->bones.push_back({static_cast<int>(c->targets.size()) - 1});
+        return static_cast<int>(c->targets.size()) - 1;
     };
-    std::vector<std::vector<std::pair<int, int>>> perState(c->states.size());  // (channel, track)
+    std::vector<std::vector<std::pair<int, int>>> perState(c->states.size());  // (bone, track)
     for (size_t s = 0; s < c->states.size(); ++s) {
         if (!c->states[s].clip) continue;
         const auto& tracks = c->states[s].clip->tracks;
         for (size_t t = 0; t < tracks.size(); ++t) {
-            if (!tracks[t].position.empty()) perState[s].push_back({channelOf(tracks[t].target, Channel::Position), static_cast<int>(t)});
-            if (!tracks[t].rotation.empty()) perState[s].push_back({channelOf(tracks[t].target, Channel::Rotation), static_cast<int>(t)});
-            if (!tracks[t].scale.empty()) perState[s].push_back({channelOf(tracks[t].target, Channel::Scale), static_cast<int>(t)});
+            const int b = boneOf(tracks[t].target);
+            Bone& bone = c->bones[static_cast<size_t>(b)];
+            bone.position = bone.position || !tracks[t].position.empty();
+            bone.rotation = bone.rotation || !tracks[t].rotation.empty();
+            bone.scale = bone.scale || !tracks[t].scale.empty();
+            perState[s].push_back({b, static_cast<int>(t)});
         }
     }
-    c->channelTracks.assign(c->states.size(), std::vector<int>(c->channels.size(), -1));
-    for (size_t s = 0; s < perState.size(); ++s)
-        for (auto [channel, track] : perState[s]) c->channelTracks[s][channel] = track;
+    c->boneTracks.assign(c->states.size(), std::vector<BoneTracks>(c->bones.size()));
+    for (size_t s = 0; s < perState.size(); ++s) {
+        if (!c->states[s].clip) continue;
+        const auto& tracks = c->states[s].clip->tracks;
+        for (auto [bone, t] : perState[s]) {
+            // A later track of the same target in one clip takes over the
+            // properties it animates, as it did property by property.
+            BoneTracks& bt = c->boneTracks[s][static_cast<size_t>(bone)];
+            if (!tracks[static_cast<size_t>(t)].position.empty()) bt.position = t;
+            if (!tracks[static_cast<size_t>(t)].rotation.empty()) bt.rotation = t;
+            if (!tracks[static_cast<size_t>(t)].scale.empty()) bt.scale = t;
+        }
+    }
     return c;
 }
 

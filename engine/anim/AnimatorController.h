@@ -57,22 +57,28 @@ public:
     };
     static constexpr int kAnyState = -1;
 
-    // One animated property of one target, across every clip of the controller.
-    struct Channel {
+    // One animated target and which of its properties some clip of the
+    // controller animates (the animator poses those, and only those).
+    struct Bone {
         int binding;  // index into targets
-        enum Kind { Position, Rotation, Scale } kind;
+        bool position = false, rotation = false, scale = false;
     };
-    // For each state, for each channel: the track of that state's clip that
-    // drives it, or -1 when the clip leaves it at its default.
-    std::vector<std::vector<int>> channelTracks;
+    // For one state and one bone: the tracks of the state's clip that drive its
+    // properties, or -1 where the clip leaves a property at its default.
+    struct BoneTracks {
+        int position = -1, rotation = -1, scale = -1;
+    };
+    // For each state, for each bone.
+    std::vector<std::vector<BoneTracks>> boneTracks;
 
     std::vector<Parameter> parameters;
     std::vector<State> states;
     std::vector<Transition> transitions;
     int defaultState = 0;
-    // Distinct track targets over all clips, and the animated channels.
+    // Distinct track targets over all clips (in order of first use), and the
+    // animated ones (a target shared by tracks of several clips is one bone).
     std::vector<std::string> targets;
-    std::vector<Channel> channels;
+    std::vector<Bone> bones;
 
     int FindParameter(std::string_view name) const;
     int FindState(std::string_view name) const;

@@ -69,6 +69,12 @@ void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
     MarkDirty();
 }
+void Transform::SetLocalPose(const Vec3* position, const Quat* rotation, const Vec3* scale) {
+    if (position) localPosition_ = *position;
+    if (rotation) localRotation_ = glm::normalize(*rotation);
+    if (scale) localScale_ = *scale;
+    MarkDirty();
+}
 
 Vec3 Transform::position() const {
     UpdateWorld();

@@ -7,6 +7,8 @@
 // read up the chain, so a move costs nothing per descendant: the world cache
 // remembers the version it was computed at and is rebuilt, when read, only if
 // that has changed.
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +38,9 @@ public:
     void SetLocalRotation(const Quat& q);
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
     void SetLocalScale(const Vec3& s);
+    // Sets the local values given (nullptr leaves one as it is) as one change:
+    // the same values as the single setters, one version stamp.
+    void SetLocalPose(const Vec3* position, const Quat* rotation, const Vec3* scale);
 
     // World values.
     Vec3 position() const;
@@ -87,10 +92,19 @@ public:
 
     // A hint that the local values are about to be read or written (a batch of
     // writes issues it for every target first, so their memory loads overlap).
-    void PrefetchLocal() const {
+    void PrefetchLocal() const { PrefetchLocalAt(localValues()); }
+    // Where the stamp and the local values lie, for a batch that keeps the
+    // address to prefetch them without a read through the transform first.
+    const void* localValues() const { return &stamp_; }
+    // The hint by address; any address is allowed (a transform since destroyed
+    // only costs a wasted load).
+    static void PrefetchLocalAt(const void* localValues) {
 #if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&localPosition_, 1);
-        __builtin_prefetch(&stamp_, 1);
+        const char* p = static_cast<const char*>(localValues);
+        __builtin_prefetch(p, 1);
+        __builtin_prefetch(p + kLocalValuesBytes - 1, 1);
+#else
+        (void)localValues;
 #endif
     }
 
@@ -106,11 +120,14 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     // What a write of the local values touches comes first, together, so posing
-    // a bone reads and writes as few cache lines as it can.
+    // a bone reads and writes as few cache lines as it can: the stamp and the
+    // local values, kLocalValuesBytes from stamp_ on (no padding between them).
+    uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_ = math::Identity();
     Vec3 localScale_{1, 1, 1};
-    uint64_t stamp_ = 0;  // latest change to this transform's own placement or parent
+    static_assert(alignof(Vec3) == 4 && alignof(Quat) == 4 && sizeof(Vec3) == 12);
+    static constexpr size_t kLocalValuesBytes = sizeof(uint64_t) + sizeof(Vec3) + sizeof(Quat) + sizeof(Vec3);
     static constexpr uint64_t kNever = ~uint64_t{0};
     mutable uint64_t worldStamp_ = kNever;  // version the world cache below was computed at
     mutable uint64_t checkedAt_ = kNever;   // latest stamp anywhere when worldStamp_ was last confirmed

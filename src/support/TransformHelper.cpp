@@ -25,6 +25,19 @@ void TransformHelper::LookAtTarget(const ink::Vec3& target, ink::Transform& tran
     transform.SetRotation(ink::math::Nlerp(transform.rotation(), look, ink::math::Clamp01(rotationSpeed)));
 }
 
+void TransformHelper::TurnAndStepToward(const ink::Vec3& target, ink::Transform& transform, float rotationSpeed,
+                                        float maxStep) {
+    const ink::Vec3 from = transform.position();
+    const ink::Vec3 to = ink::math::MoveTowards(from, target, maxStep);
+    const ink::Vec3 dir = target - from;
+    if (dir == ink::Vec3(0, 0, 0)) {
+        transform.SetPosition(to);
+        return;
+    }
+    const ink::Quat look = ink::math::LookRotation(dir, ink::Vec3(0, 1, 0));
+    transform.SetPositionAndRotation(to, ink::math::Nlerp(transform.rotation(), look, ink::math::Clamp01(rotationSpeed)));
+}
+
 ink::Vec3 TransformHelper::BezierPoint(float t, const ink::Vec3& p0, const ink::Vec3& p1, const ink::Vec3& p2,
                                        const ink::Vec3& p3) {
     const float u = 1 - t;

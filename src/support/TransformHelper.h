@@ -17,6 +17,10 @@ public:
     // interpolation factor `rotationSpeed` (clamped to 0..1); called each frame it
     // gives an exponential turn. Nothing when the target is at the position.
     static void LookAtTarget(const ink::Vec3& target, ink::Transform& transform, float rotationSpeed);
+    // LookAtTarget, then a step of at most `maxStep` toward `target`
+    // (math::MoveTowards), set as one change: the same placement as the two
+    // calls one after the other (a turn leaves the position where it was).
+    static void TurnAndStepToward(const ink::Vec3& target, ink::Transform& transform, float rotationSpeed, float maxStep);
 
     // The cubic Bezier point (1-t)^3 p0 + 3(1-t)^2 t p1 + 3(1-t) t^2 p2 + t^3 p3.
     static ink::Vec3 BezierPoint(float t, const ink::Vec3& p0, const ink::Vec3& p1, const ink::Vec3& p2,

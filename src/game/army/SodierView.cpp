@@ -352,8 +352,7 @@ void SodierView::Move() {
     if (!go || !target) return;
     ink::Transform& tf = go->transform();
     const ink::Vec3 to = target->transform().position();
-    TransformHelper::LookAtTarget(to, tf, ROTATE_SPEED);
-    tf.SetPosition(ink::math::MoveTowards(tf.position(), to, MOVE_SPEED * ink::Time::deltaTime()));
+    TransformHelper::TurnAndStepToward(to, tf, ROTATE_SPEED, MOVE_SPEED * ink::Time::deltaTime());
     if (state_ == SoldierState::SearchBoss) {
         BossItemView* boss = Boss();
         if (boss && ink::math::Distance(boss->ItemGO()->transform().position(), tf.position()) <= BOSS_REACH)

@@ -240,8 +240,7 @@ void EnemyItemView::Move() {
     if (!target || !go) return;
     ink::Transform& tf = go->transform();
     const ink::Vec3 to = target->transform().position();
-    TransformHelper::LookAtTarget(to, tf, ROTATE_SPEED);
-    tf.SetPosition(ink::math::MoveTowards(tf.position(), to, MOVE_SPEED * ink::Time::deltaTime()));
+    TransformHelper::TurnAndStepToward(to, tf, ROTATE_SPEED, MOVE_SPEED * ink::Time::deltaTime());
 }
 
 void EnemyItemView::AttackCheck() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Failure.h"
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,6 +56,32 @@ TEST(TransformHelper, LookAtTargetTurnsByTheFactorAndIgnoresAZeroDirection) {
     TransformHelper::LookAtTarget(ink::Vec3(10, 0, 0), t, 0.5f);
     EXPECT_NEAR(ink::math::EulerAngles(t.rotation()).y, 45.0f, 0.5f);  // half way (nlerp)
     EXPECT_TRUE(Near(TransformHelper::BezierPoint(0.5f, {0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}), {2, 3, 0}));
+}
+
+// One change instead of two, to the same bits: under a turned, scaled, moved
+// parent, toward a far target (a step short of it), a near one (reached) and
+// the mover's own position (no turn).
+TEST(TransformHelper, TurnAndStepTowardPlacesAsALookThenAStep) {
+    ink::Engine engine;
+    ink::GameObject* parent = ink::GameObject::Create("parent");
+    parent->transform().SetPositionAndRotation({1, 2, 3}, ink::math::Euler({0, 30, 0}));
+    parent->transform().SetLocalScale({1.5f, 1, 0.5f});
+    auto make = [&] {
+        ink::Transform& t = ink::GameObject::Create("mover")->transform();
+        t.SetParent(&parent->transform(), false);
+        t.SetLocalPosition({0.3f, 0, -0.7f});
+        t.SetLocalRotation(ink::math::Euler({0, -20, 0}));
+        return &t;
+    };
+    ink::Transform* a = make();
+    ink::Transform* b = make();
+    for (const ink::Vec3& target : {ink::Vec3(9, 2, -4), a->position() + ink::Vec3(0.01f, 0, 0.02f), a->position()}) {
+        TransformHelper::LookAtTarget(target, *a, 0.35f);
+        a->SetPosition(ink::math::MoveTowards(a->position(), target, 0.25f));
+        TransformHelper::TurnAndStepToward(target, *b, 0.35f, 0.25f);
+        EXPECT_EQ(std::memcmp(&a->localPosition(), &b->localPosition(), sizeof(ink::Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&a->localRotation(), &b->localRotation(), sizeof(ink::Quat)), 0);
+    }
 }
 
 TEST(ArrayHelper, MaxKeepsTheFirstOfEqualKeysAndOrderBySortsByExchange) {
