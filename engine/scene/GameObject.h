@@ -113,6 +113,16 @@ public:
     bool listenerBitsCover() const { return components_.size() <= 64; }
     // Changes whenever a component is added or removed.
     uint32_t componentsVersion() const { return componentsVersion_; }
+    // A hint that activeInHierarchy(), the listener bits and the component
+    // list are about to be read (a batch of look-ups issues it for each object
+    // first, so their memory loads overlap).
+    void PrefetchListeners() const {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&activeInHierarchy_);
+        __builtin_prefetch(&components_);
+        __builtin_prefetch(&listeners_);
+#endif
+    }
     const std::vector<std::unique_ptr<Component>>& components() { return components_; }
     ConstPtrView<Component, std::unique_ptr<Component>> components() const {
         return ConstPtrView<Component, std::unique_ptr<Component>>(components_);

@@ -82,33 +82,97 @@ bool CanReceive(const Collider* c) { return c && c->enabled() && c->gameObject()
 // its outcome (Object::liveChanges()): a collider takes part in several events
 // a step, and the look-up's reads (its handle, the collider, its object, the
 // listener) are scattered in memory.
-const ReceiverMemo& PhysicsImpl::Receiver(uint32_t index, ObjectId id) {
-    ReceiverMemo& m = receivers[index];
-    const uint64_t changes = Object::liveChanges();
-    if (m.changes == changes && m.id == id) return m;
+namespace {
+
+void Fill(ReceiverMemo& m, ObjectId id, uint64_t changes) {
     m.changes = changes;
     m.id = id;
     Collider* c = LiveCollider(id);
     m.collider = CanReceive(c) ? c : nullptr;
     m.stayListener = nullptr;
     m.stays = ReceiverMemo::Walk;
-    if (!m.collider) return m;
+    if (!m.collider) return;
     GameObject& o = c->gameObject();
-    if (!o.listenerBitsCover()) return m;
+    if (!o.listenerBitsCover()) return;
     const uint64_t bits = o.listeners(kHookTriggerStay);
-    if (bits & (bits - 1)) return m;  // several: DeliverTo walks them
+    if (bits & (bits - 1)) return;  // several: DeliverTo walks them
     m.stays = ReceiverMemo::NoStays;
-    if (!bits) return m;
+    if (!bits) return;
     Component* listener = o.components()[static_cast<size_t>(std::countr_zero(bits))].get();
-    if (!Receives(*listener)) return m;
+    if (!Receives(*listener)) return;
     m.stays = ReceiverMemo::OneListener;
     m.stayListener = listener;
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+#else
+inline void Prefetch(const void*) {}
+#endif
+
+}  // namespace
+
+const ReceiverMemo& PhysicsImpl::Receiver(uint32_t index, ObjectId id) {
+    ReceiverMemo& m = receivers[index];
+    const uint64_t changes = Object::liveChanges();
+    if (m.changes != changes || m.id != id) Fill(m, id, changes);
     return m;
+}
+
+// The same look-ups as Receiver's, for every collider the events name, done
+// before the first handler runs: a batch's loads of each link of the chain
+// (handle, collider, object, component list, listener) are issued together,
+// so they overlap instead of waiting for each other.
+void PhysicsImpl::LookUpReceivers() {
+    const uint64_t changes = Object::liveChanges();
+    receiverBatch.clear();
+    for (const PendingEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            const uint32_t index = side == 0 ? e.indexA : e.indexB;
+            const ObjectId id = side == 0 ? e.colliderA : e.colliderB;
+            ReceiverMemo& m = receivers[index];
+            if (m.changes == changes && m.id == id) continue;
+            // Listed once: marked as looked up, filled below.
+            m.changes = changes;
+            m.id = id;
+            receiverBatch.push_back(index);
+        }
+    }
+    constexpr size_t kBatch = 32;
+    const detail::HandleTable& handles = detail::g_handles;
+    for (size_t begin = 0; begin < receiverBatch.size(); begin += kBatch) {
+        const size_t end = std::min(begin + kBatch, receiverBatch.size());
+        auto memo = [&](size_t k) -> ReceiverMemo& { return receivers[receiverBatch[k]]; };
+        for (size_t k = begin; k < end; ++k)
+            if (memo(k).id.slot < handles.count) Prefetch(&handles.slots[memo(k).id.slot]);
+        for (size_t k = begin; k < end; ++k)
+            if (Object* o = Object::Resolve(memo(k).id)) Prefetch(o);
+        for (size_t k = begin; k < end; ++k)
+            if (Collider* c = LiveCollider(memo(k).id)) c->gameObject().PrefetchListeners();
+        for (size_t k = begin; k < end; ++k) {
+            Collider* c = LiveCollider(memo(k).id);
+            if (!c) continue;
+            GameObject& o = c->gameObject();
+            if (!o.listenerBitsCover()) continue;
+            if (const uint64_t bits = o.listeners(kHookTriggerStay))
+                Prefetch(&o.components()[static_cast<size_t>(std::countr_zero(bits))]);
+        }
+        for (size_t k = begin; k < end; ++k) {
+            Collider* c = LiveCollider(memo(k).id);
+            if (!c) continue;
+            GameObject& o = c->gameObject();
+            if (!o.listenerBitsCover()) continue;
+            if (const uint64_t bits = o.listeners(kHookTriggerStay))
+                Prefetch(o.components()[static_cast<size_t>(std::countr_zero(bits))].get());
+        }
+        for (size_t k = begin; k < end; ++k) Fill(memo(k), memo(k).id, changes);
+    }
 }
 
 void PhysicsImpl::Deliver() {
     int calls = 0;
     if (receivers.size() < colliders.size()) receivers.resize(colliders.size());
+    LookUpReceivers();
     for (size_t i = 0; i < events.size(); ++i) {
         const PendingEvent e = events[i];
         Collider* a = Receiver(e.indexA, e.colliderA).collider;

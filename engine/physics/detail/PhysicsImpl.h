@@ -479,6 +479,8 @@ struct PhysicsImpl {
     void Deliver();
     std::vector<ReceiverMemo> receivers;  // per collider, kept between steps
     const ReceiverMemo& Receiver(uint32_t index, ObjectId id);
+    void LookUpReceivers();  // the step's colliders, in batches, before delivery
+    std::vector<uint32_t> receiverBatch;
     bool PairStillValid(const PairKey& k) const;
     // Whether a component of collider i's object (or of its body's object, when
     // that is another) handles stays; looked up once a step.
