@@ -89,18 +89,38 @@ bool Penetration(const Vec3& min, const Vec3& max, ColliderShape::Kind kind, con
     return true;
 }
 
+// The slot `index` names, made at the end of `slots` when it names none, reset.
+template <class Slot>
+Slot& TakeSlot(std::vector<Slot>& slots, int& index) {
+    if (index < 0) {
+        index = static_cast<int>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[static_cast<size_t>(index)];
+    s = Slot{};
+    return s;
+}
+
+// Frees the slot `index` names: the last slot takes its place and
+// `moved(slot, newIndex)` points its owner there.
+template <class Slot, class Moved>
+void FreeSlot(std::vector<Slot>& slots, int& index, Moved moved) {
+    const size_t slot = static_cast<size_t>(index);
+    index = -1;
+    if (slot + 1 != slots.size()) {
+        slots[slot] = slots.back();
+        moved(slots[slot], static_cast<int>(slot));
+    }
+    slots.pop_back();
+}
+
 }  // namespace
 
 // ---- membership -------------------------------------------------------------
 
 void RagdollSim::AddBone(PhysicsImpl& impl, int body, const Vec3& inertia) {
     BodyRec& r = impl.bodies[static_cast<size_t>(body)];
-    if (r.doll < 0) {
-        r.doll = static_cast<int>(bones_.size());
-        bones_.emplace_back();
-    }
-    Bone& b = bones_[static_cast<size_t>(r.doll)];
-    b = Bone{};
+    Bone& b = TakeSlot(bones_, r.doll);
     b.body = body;
     const Rigidbody& rb = *r.rb;
     const Transform& t = rb.transform();
@@ -155,23 +175,14 @@ void RagdollSim::RemoveBone(PhysicsImpl& impl, int body) {
         r.rb->velocity_ = bones_[static_cast<size_t>(slot)].v;
         r.rb->angularVelocity_ = bones_[static_cast<size_t>(slot)].w;
     }
-    r.doll = -1;
-    if (static_cast<size_t>(slot) + 1 != bones_.size()) {
-        bones_[static_cast<size_t>(slot)] = bones_.back();
-        impl.bodies[static_cast<size_t>(bones_[static_cast<size_t>(slot)].body)].doll = slot;
-    }
-    bones_.pop_back();
+    FreeSlot(bones_, r.doll, [&impl](const Bone& moved, int to) { impl.bodies[static_cast<size_t>(moved.body)].doll = to; });
     dirty_ = true;
 }
 
 void RagdollSim::AddJoint(PhysicsImpl& impl, int rec, const btTransform& frameA, const btTransform& frameB) {
     JointRec& jr = impl.joints[static_cast<size_t>(rec)];
-    if (jr.doll < 0) {
-        jr.doll = static_cast<int>(joints_.size());
-        joints_.emplace_back();
-    }
-    Joint& j = joints_[static_cast<size_t>(jr.doll)];
-    j = Joint{};
+    Joint& j = TakeSlot(joints_, jr.doll);
+    dirty_ = true;
     j.rec = rec;
     j.bodyA = jr.bodyA;
     j.bodyB = jr.bodyB;
@@ -197,14 +208,8 @@ void RagdollSim::AddJoint(PhysicsImpl& impl, int rec, const btTransform& frameA,
 
 void RagdollSim::RemoveJoint(PhysicsImpl& impl, int rec) {
     JointRec& jr = impl.joints[static_cast<size_t>(rec)];
-    const int slot = jr.doll;
-    if (slot < 0) return;
-    jr.doll = -1;
-    if (static_cast<size_t>(slot) + 1 != joints_.size()) {
-        joints_[static_cast<size_t>(slot)] = joints_.back();
-        impl.joints[static_cast<size_t>(joints_[static_cast<size_t>(slot)].rec)].doll = slot;
-    }
-    joints_.pop_back();
+    if (jr.doll < 0) return;
+    FreeSlot(joints_, jr.doll, [&impl](const Joint& moved, int to) { impl.joints[static_cast<size_t>(moved.rec)].doll = to; });
     dirty_ = true;
 }
 

@@ -39,6 +39,15 @@ protected:
         Ragdoll::SetActive(*root, false);
         return root;
     }
+    // What the game's SetDoll does when a blow kills the figure.
+    void Kill(GameObject* root, const Vec3& blow, ForceMode mode = ForceMode::Force) {
+        Ragdoll::SetActive(*root, true);
+        Destroy(root->GetComponent<Rigidbody>());
+        std::vector<Collider*> own;
+        root->GetComponents<Collider>(own);
+        for (Collider* c : own) c->SetTrigger(true);
+        neck->GetComponent<Rigidbody>()->AddForce(blow, mode);
+    }
     GameObject *hips = nullptr, *spine = nullptr, *neck = nullptr;
 };
 
@@ -103,12 +112,7 @@ TEST_F(Ragdolls, ADroppedRagdollComesToRestOnTheFloorJoinedAndWithinItsLimits) {
     Box(floor, Vec3(40, 1, 40));
     GameObject* root = Character(Vec3(0, 1.0f, 0));
     Step(2);
-    Ragdoll::SetActive(*root, true);
-    Destroy(root->GetComponent<Rigidbody>());
-    std::vector<Collider*> own;
-    root->GetComponents<Collider>(own);
-    for (Collider* c : own) c->SetTrigger(true);
-    neck->GetComponent<Rigidbody>()->AddForce(Vec3(200, 0, 100), ForceMode::Force);  // a nudge to topple it
+    Kill(root, Vec3(200, 0, 100));  // a nudge to topple it
     Step(2);
     EXPECT_EQ(physics().stats().bodiesInWorld, 1) << "the bones fall outside Bullet; only the floor is in it";
     Step(250);
@@ -193,9 +197,7 @@ TEST_F(Ragdolls, AStruckRagdollTravelsTheWayOfTheBlow) {
         GameObject* root = Character(Vec3(0, 0.5f, 0));
         Step(2);
         const Vec3 start = hips->transform().position();
-        Ragdoll::SetActive(*root, true);
-        Destroy(root->GetComponent<Rigidbody>());
-        neck->GetComponent<Rigidbody>()->AddForce(c.blow, c.mode);
+        Kill(root, c.blow, c.mode);
         Step(60);
         Vec3 moved = hips->transform().position() - start;
         moved.y = 0;
@@ -214,8 +216,7 @@ TEST_F(Ragdolls, ARagdollSwitchedOnAgainStartsFromTheAnimatedPose) {
     Box(floor, Vec3(40, 1, 40));
     GameObject* root = Character(Vec3(0, 0.5f, 0));
     Step(2);
-    Ragdoll::SetActive(*root, true);
-    neck->GetComponent<Rigidbody>()->AddForce(Vec3(3000, 2000, 0), ForceMode::Force);
+    Kill(root, Vec3(3000, 2000, 0));
     Step(80);
     ASSERT_GT(hips->transform().position().x, 1.0f);
     Ragdoll::SetActive(*root, false);
