@@ -120,6 +120,7 @@ void FreeSlot(std::vector<Slot>& slots, int& index, Moved moved) {
 
 void RagdollSim::AddBone(PhysicsImpl& impl, int body, const Vec3& inertia) {
     BodyRec& r = impl.bodies[static_cast<size_t>(body)];
+    if (r.doll < 0 && bones_.size() == bones_.capacity()) Reserve(bones_.size() * 2 + 64);
     Bone& b = TakeSlot(bones_, r.doll);
     b.body = body;
     const Rigidbody& rb = *r.rb;
@@ -165,6 +166,19 @@ void RagdollSim::AddBone(PhysicsImpl& impl, int body, const Vec3& inertia) {
     for (const Transform* p = t.parent(); p; p = p->parent()) ++b.depth;
     r.seenVersion = t.version();
     dirty_ = true;
+}
+
+void RagdollSim::Reserve(size_t bones) {
+    // Every per-bone array grows at once, so that a battle's new peak of
+    // falling figures allocates in one step, not in one step per array.
+    bones_.reserve(bones);
+    joints_.reserve(bones);
+    ends_.reserve(bones);
+    order_.reserve(bones);
+    uf_.reserve(bones);
+    islandSpeed_.reserve(bones);
+    candidates_.reserve(bones * 2);
+    contacts_.reserve(bones * 8);
 }
 
 void RagdollSim::RemoveBone(PhysicsImpl& impl, int body) {

@@ -126,6 +126,7 @@ private:
         Quat q{1, 0, 0, 0};
     };
 
+    void Reserve(size_t bones);
     void Rebuild(PhysicsImpl& impl);
     void GatherSolids(PhysicsImpl& impl);
     void SolveJoint(const Joint& j, const Ends& ends);
