@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,14 @@ void FrameCounters(benchmark::State& state, const ink::RenderStats& st) {
     state.counters["triangles"] = static_cast<double>(st.triangles);
 }
 
+// CPU time of the calling thread, in ms: software GL shades vertices and sets up
+// triangles there, and rasterises on its own threads.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 // Three warm-up frames, then one timed frame (animate, run, present) per iteration.
 template <class Scene>
 void TimeFrames(benchmark::State& state, ink::Engine& engine, Scene& scene) {
@@ -34,6 +43,7 @@ void TimeFrames(benchmark::State& state, ink::Engine& engine, Scene& scene) {
         ink::Window::Present();
         ink::Window::Finish();
     }
+    const double cpu0 = ThreadCpuMs();
     for (auto _ : state) {
         t += 1.0f / 60;
         inkbench::AnimateSyntheticScene(scene, t);
@@ -44,6 +54,8 @@ void TimeFrames(benchmark::State& state, ink::Engine& engine, Scene& scene) {
         ink::Window::Finish();
     }
     FrameCounters(state, engine.System<ink::RenderSystem>().stats());
+    state.counters["calling_thread_ms"] =
+        benchmark::Counter((ThreadCpuMs() - cpu0) / static_cast<double>(state.iterations()));
 }
 
 void BM_RenderFrame(benchmark::State& state) {

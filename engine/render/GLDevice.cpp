@@ -414,12 +414,15 @@ void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int f
             // quads seen from behind) draw both sides.
             if (b.key.blend == BlendMode::Opaque) gl::Enable(GL_CULL_FACE);
             else gl::Disable(GL_CULL_FACE);
-            // Untextured batches skip the texture read; shadows take their spot.
             const bool shadow = b.mesh == shadowMesh_;
-            UseLit(b.key.texture != nullptr || shadow, queue, viewProj);
+            if (shadow) {
+                DrawShadows(b, viewProj);
+                continue;
+            }
+            // Untextured batches skip the texture read.
+            UseLit(b.key.texture != nullptr, queue, viewProj);
             gl::Uniform1f(boundLit_->unlit, b.key.unlit ? 1.0f : 0.0f);
-            if (shadow) gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-            else if (b.key.texture) gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
+            if (b.key.texture) gl::BindTexture(GL_TEXTURE_2D, TextureFor(b.key.texture));
             gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             GLsizeiptr bytes = static_cast<GLsizeiptr>(b.instances.size() * sizeof(DrawInstance));
             gl::BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last frame's data
@@ -434,6 +437,38 @@ void GLDevice::DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int f
     }
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
+}
+
+void GLDevice::DrawShadows(const Batch& b, const Mat4& viewProj) {
+    // Every blob at once, its corners placed here: an instance of a square costs
+    // software GL a run of its own, far more than its four corners (at 2,000
+    // figures the blobs' instanced draw took the calling thread about 2 ms).
+    // The flat program draws them as the unlit textured one would: the spot's
+    // texel times the tint, whose colour is black.
+    const Mesh& square = *b.mesh;
+    flatVertices_.clear();
+    flatIndices_.clear();
+    flatVertices_.reserve(b.instances.size() * square.vertices.size());
+    flatIndices_.reserve(b.instances.size() * square.indices.size());
+    for (const DrawInstance& in : b.instances) {
+        const auto base = static_cast<uint32_t>(flatVertices_.size());
+        for (const MeshVertex& v : square.vertices) {
+            const Color c(v.color.r * in.color.r, v.color.g * in.color.g, v.color.b * in.color.b,
+                          v.color.a * in.color.a);
+            flatVertices_.push_back({Vec3(in.model * Vec4(v.position, 1.0f)), v.uv, c});
+        }
+        for (uint32_t i : square.indices) flatIndices_.push_back(base + i);
+    }
+    gl::UseProgram(flat_.id);
+    boundLit_ = nullptr;
+    gl::UniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    gl::Uniform1i(flat_.texture, 0);
+    gl::Uniform1f(flat_.textMode, 0.0f);
+    SetBlend(b.key.blend);
+    gl::DepthMask(b.key.depthWrite ? GL_TRUE : GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    DrawFlat(flatVertices_, flatIndices_, shadowTexture_, Vec4(1, 1, 0, 0));
+    stats_->instances += static_cast<int64_t>(b.instances.size());
 }
 
 void GLDevice::DrawFlat(const std::vector<LineVertex>& vertices, const std::vector<uint32_t>& indices,

@@ -83,6 +83,8 @@ private:
                              const std::function<bool(std::vector<uint8_t>&, int&, int&)>& render);
     void SetBlend(BlendMode mode);
     void DrawBatches(const RenderQueue& queue, const Mat4& viewProj, int fromOrder, int toOrder);
+    // The blob shadows' batch as one draw of their squares.
+    void DrawShadows(const Batch& b, const Mat4& viewProj);
     void DrawFlat(const std::vector<LineVertex>& vertices, const std::vector<uint32_t>& indices, unsigned texture,
                   const Vec4& uvTransform);
     unsigned TextTexture(ObjectId owner, std::string_view font, int pixelSize, std::string_view text, bool outline,

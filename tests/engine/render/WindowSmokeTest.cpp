@@ -346,6 +346,14 @@ TEST_P(WindowSmoke, ABlobShadowIsARoundSpotFadingFromItsMiddleToItsRim) {
     caster->sharedMaterial = Unlit({1, 0, 0, 0});
     caster->sharedMaterial->transparent = true;
     caster->castShadows = true;
+    // A half-size one to the side (seen down and left: the camera's up is +z):
+    // blobs drawn together each lie under their own caster.
+    auto* small = GameObject::Create("small caster")->AddComponent<MeshRenderer>();
+    small->SetMesh("box");
+    small->transform().SetPosition({-1.1f, 0.25f, -0.6f});
+    small->transform().SetLocalScale(Vec3(0.5f));
+    small->sharedMaterial = caster->sharedMaterial;
+    small->castShadows = true;
     engine->RunFrame(1.0f / 60);
     Picture p = Screenshot();
     // 60-degree camera 5 units above the ground: 166 pixels a unit.
@@ -363,6 +371,9 @@ TEST_P(WindowSmoke, ABlobShadowIsARoundSpotFadingFromItsMiddleToItsRim) {
         EXPECT_NEAR(grey(s * 0.5f, 0.5f), 1.0f, 0.01f) << "no shade past the rim, inside the square it is drawn on";
     }
     EXPECT_NEAR(grey(1.0f, 0), 1.0f, 0.01f) << "the ground beyond";
+    EXPECT_NEAR(grey(-1.1f, 0.6f), 0.5f, 0.04f) << "the small caster's blob under it";
+    EXPECT_NEAR(grey(-1.1f + 0.15f, 0.6f), 1 - 0.5f * (1 - 0.15f / 0.3f), 0.04f) << "half its size";
+    EXPECT_NEAR(grey(-1.1f, 0.6f - 0.35f), 1.0f, 0.01f) << "and no larger";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowSmoke, ::testing::Values(false, true),
