@@ -104,12 +104,6 @@ void Fill(ReceiverMemo& m, ObjectId id, uint64_t changes) {
     m.stayListener = listener;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-inline void Prefetch(const void* p) { __builtin_prefetch(p); }
-#else
-inline void Prefetch(const void*) {}
-#endif
-
 }  // namespace
 
 const ReceiverMemo& PhysicsImpl::Receiver(uint32_t index, ObjectId id) {

@@ -504,7 +504,14 @@ void PhysicsImpl::CollectEvents() {
         // Pairs come sorted by their first collider: its answer serves its run.
         uint32_t lastA = UINT32_MAX;
         bool lastHears = false;
+        constexpr size_t kAhead = 16;  // the second colliders are scattered
         while (i < prev.size() || j < cur.size()) {
+            if (j + kAhead < cur.size()) {
+                const uint32_t ahead = cur[j + kAhead].b;
+                Prefetch(&hot[ahead].generation);
+                Prefetch(&hot[ahead].colliderId);
+                Prefetch(&stayMemo[ahead]);
+            }
             if (j == cur.size() || (i < prev.size() && prev[i].order() < cur[j].order())) {
                 if (PairStillValid(prev[i])) {
                     event(PendingEvent::TriggerExit, prev[i], -1);

@@ -30,6 +30,16 @@ namespace ink {
 class Rigidbody;
 class ConfigurableJoint;
 
+// A hint that `p` is about to be read: loads issued ahead for the next items
+// of a pass overlap instead of waiting for each other.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }

@@ -219,7 +219,30 @@ void PhysicsImpl::FindWantedTrees() {
 
 void PhysicsImpl::RefreshTrackedColliders() {
     FindWantedTrees();
-    for (int i : trackedBodies) {
+    // Loads for the bodies ahead: their records, then their collider lists and
+    // Bullet bodies, then their first collider's record.
+    const size_t n = trackedBodies.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 12 < n) {
+            const BodyRec& f = bodies[static_cast<size_t>(trackedBodies[k + 12])];
+            Prefetch(&f.rb);
+            Prefetch(&f.inWorld);
+        }
+        if (k + 8 < n) {
+            const BodyRec& f = bodies[static_cast<size_t>(trackedBodies[k + 8])];
+            if (!f.colliders.empty()) Prefetch(f.colliders.data());
+            if (f.body) Prefetch(&f.body->getWorldTransform());
+        }
+        if (k + 4 < n) {
+            const BodyRec& f = bodies[static_cast<size_t>(trackedBodies[k + 4])];
+            if (!f.colliders.empty()) {
+                const ColliderRec& c = colliders[static_cast<size_t>(f.colliders[0])];
+                Prefetch(&c.geom);
+                Prefetch(&c.local);
+                Prefetch(&c.leaf);
+            }
+        }
+        const int i = trackedBodies[k];
         BodyRec& r = bodies[static_cast<size_t>(i)];
         if (!r.rb || !r.tracked || r.colliders.empty()) {
             r.moved = false;
