@@ -17,15 +17,14 @@ namespace {
 constexpr float kTouchSlop = 0.01f;
 
 PairKey MakeKey(int a, int b, uint32_t ga, uint32_t gb) {
+    // Selects rather than swaps: which side is lower follows no pattern in a
+    // grid's thousands of pairs, so a branch would be mispredicted half the time.
+    const bool swap = a > b;
     PairKey k;
-    if (a > b) {
-        std::swap(a, b);
-        std::swap(ga, gb);
-    }
-    k.a = static_cast<uint32_t>(a);
-    k.b = static_cast<uint32_t>(b);
-    k.genA = ga;
-    k.genB = gb;
+    k.a = static_cast<uint32_t>(swap ? b : a);
+    k.b = static_cast<uint32_t>(swap ? a : b);
+    k.genA = swap ? gb : ga;
+    k.genB = swap ? ga : gb;
     return k;
 }
 
@@ -157,20 +156,33 @@ struct LeafQuery : btDbvt::ICollide {
 }  // namespace
 
 bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
-    GridCollector cx(hot, gridA), cy(hot, gridB);
-    gridA.clear();
-    gridB.clear();
-    btDbvt::enumLeaves(tx.m_root, cx);
-    if (!cx.ok) return false;
-    btDbvt::enumLeaves(ty.m_root, cy);
-    if (!cy.ok) return false;
+    // A tree's items are collected once a pass (a crowd's reaches meet both
+    // the other side's reaches and its bodies).
+    auto collected = [this](const btDbvt& t) {
+        const size_t ti = static_cast<size_t>(&t - trees.data());
+        if (gridTreeFirst[ti] < 0) {
+            const size_t first = gridItems.size();
+            gridTreeFirst[ti] = static_cast<int>(first);
+            GridCollector c(hot, gridItems);
+            btDbvt::enumLeaves(t.m_root, c);
+            gridTreeCount[ti] = c.ok ? static_cast<int>(gridItems.size() - first) : -1;
+            if (!c.ok) gridItems.resize(first);
+        }
+        return gridTreeCount[ti] >= 0;
+    };
+    if (!collected(tx) || !collected(ty)) return false;
+    const size_t ix = static_cast<size_t>(&tx - trees.data()), iy = static_cast<size_t>(&ty - trees.data());
+    const TriggerGridItem* const itemsA = gridItems.data() + gridTreeFirst[ix];
+    const TriggerGridItem* const itemsB = gridItems.data() + gridTreeFirst[iy];
+    const size_t countA = static_cast<size_t>(gridTreeCount[ix]), countB = static_cast<size_t>(gridTreeCount[iy]);
     // Cells half as wide as the widest two shapes reach together: every overlap
     // lies within the 5 x 5 cells around a shape's own (fewer candidates than
     // 3 x 3 cells twice the size).
     float reachA = 0, reachB = 0;
     float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-    for (const TriggerGridItem& g : gridA) reachA = std::max({reachA, g.ex, g.ez});
-    for (const TriggerGridItem& g : gridB) {
+    for (size_t k = 0; k < countA; ++k) reachA = std::max({reachA, itemsA[k].ex, itemsA[k].ez});
+    for (size_t k = 0; k < countB; ++k) {
+        const TriggerGridItem& g = itemsB[k];
         reachB = std::max({reachB, g.ex, g.ez});
         minX = std::min(minX, g.x);
         maxX = std::max(maxX, g.x);
@@ -187,16 +199,16 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
     auto row = [&](float z) { return static_cast<int>(std::clamp((z - minZ) / cell, -3.0f, h + 2.0f) + 3.0f) - 3; };
     // B sorted by cell (a counting sort).
     gridStart.assign(static_cast<size_t>(w) * static_cast<size_t>(h) + 1, 0);
-    gridCells.resize(gridB.size());
-    for (size_t k = 0; k < gridB.size(); ++k) {
-        const int c = row(gridB[k].z) * w + column(gridB[k].x);
+    gridCells.resize(countB);
+    for (size_t k = 0; k < countB; ++k) {
+        const int c = row(itemsB[k].z) * w + column(itemsB[k].x);
         gridCells[k] = c;
         ++gridStart[static_cast<size_t>(c) + 1];
     }
     for (size_t c = 1; c < gridStart.size(); ++c) gridStart[c] += gridStart[c - 1];
-    gridSorted.resize(gridB.size());
+    gridSorted.resize(countB);
     gridFill.assign(gridStart.begin(), gridStart.end() - 1);
-    for (size_t k = 0; k < gridB.size(); ++k) gridSorted[static_cast<size_t>(gridFill[static_cast<size_t>(gridCells[k])]++)] = gridB[k];
+    for (size_t k = 0; k < countB; ++k) gridSorted[static_cast<size_t>(gridFill[static_cast<size_t>(gridCells[k])]++)] = itemsB[k];
     // An upright shape's footprint is a circle of its radius; any other's lies
     // within the circle around its bounds.
     auto footprint = [](const TriggerGridItem& g) { return g.upright ? g.radius : std::sqrt(g.ex * g.ex + g.ez * g.ez); };
@@ -206,7 +218,8 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
         gridFootprints[k] = {g.x, g.z, footprint(g), 0.0f};
     }
     TriggerCollector collect(*this);
-    for (const TriggerGridItem& a : gridA) {
+    for (size_t ka = 0; ka < countA; ++ka) {
+        const TriggerGridItem& a = itemsA[ka];
         const int cx = column(a.x), cz = row(a.z);
         const float footA = footprint(a);
         const int x0 = std::max(cx - 2, 0), x1 = std::min(cx + 2, w - 1);
@@ -242,6 +255,8 @@ bool PhysicsImpl::GridTriggerPairs(const btDbvt& tx, const btDbvt& ty) {
 
 void PhysicsImpl::FindTriggerPairs() {
     triggerPairs.clear();
+    gridItems.clear();
+    gridTreeFirst.fill(-1);
     TriggerCollector collect(*this);
     auto run = [&](int x, int y) {
         btDbvt& tx = trees[static_cast<size_t>(x)];

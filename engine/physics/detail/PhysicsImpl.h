@@ -478,7 +478,10 @@ struct PhysicsImpl {
     // The trigger pairs between two trees by a ground-plane grid; false (nothing
     // added) when a tree holds a shape that is not round.
     bool GridTriggerPairs(const btDbvt& a, const btDbvt& b);
-    std::vector<TriggerGridItem> gridA, gridB, gridSorted;
+    std::vector<TriggerGridItem> gridItems, gridSorted;
+    // Where a tree's items lie in gridItems, once collected in this pass (-1:
+    // not yet); their count, or -1 when the tree holds a shape that is not round.
+    std::array<int, 32 * kTreesPerLayer> gridTreeFirst{}, gridTreeCount{};
     // gridSorted's ground-plane centres and reaches (a circle holding the
     // shape's footprint), scanned before the items themselves are read.
     std::vector<std::array<float, 4>> gridFootprints;

@@ -91,7 +91,7 @@ void PhysicsImpl::ReleaseIdleMemory() {
     Drop(crowdPassLinks, crowdLinkWave, crowdBodyWave, crowdWaveStart);
     Drop(crowdPairs, crowd, crowdMotion, crowdSlotOf, crowdLinks, crowdTouching, crowdPlanes, crowdPlaneScratch, crowdLimited);
     Drop(triggerPairs, triggerScratch, contactPairs, contactScratch, events, contacts, solidHits, queryLeaves);
-    Drop(gridA, gridB, gridSorted, gridFootprints, gridStart, gridFill, gridCells, sortStarts, stayMemo, standing);
+    Drop(gridItems, gridSorted, gridFootprints, gridStart, gridFill, gridCells, sortStarts, stayMemo, standing);
     crowdStack.clear();
     nodeStack.clear();
     pairCache.ReleaseIdleMemory();
