@@ -196,8 +196,10 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
 }
 
 void Animator::PrefetchTargets() const {
-    for (const Binding& b : bindings_)
+    for (const Binding& b : bindings_) {
+        Object::PrefetchSlot(b.object.id());
         if (b.localValues) Transform::PrefetchLocalAt(b.localValues);
+    }
 }
 
 void Animator::Pose() {

@@ -21,7 +21,13 @@ public:
     size_t animatorCount() const { return animators_.size(); }
 
 private:
-    std::vector<Ref<Animator>> animators_;
+    // `raw` is where the animator was when it joined: only ever an address to
+    // prefetch (the handle decides whether it is still there).
+    struct Entry {
+        Ref<Animator> animator;
+        const Animator* raw;
+    };
+    std::vector<Entry> animators_;
 };
 
 }  // namespace ink

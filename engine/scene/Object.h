@@ -50,6 +50,8 @@ public:
 
     // Looks up a live object; none when the id is zero or its object is gone.
     static Object* Resolve(ObjectId id);
+    // A hint that `id` is about to be resolved: its slot is loaded ahead.
+    static void PrefetchSlot(ObjectId id);
     // Number of live objects (for tests and leak checks).
     static size_t LiveCount();
     // Handle slots held for objects alive now or before (for tests).
@@ -77,6 +79,14 @@ inline Object* Object::Resolve(ObjectId id) {
     if (!id || id.slot >= detail::g_handles.count) return nullptr;
     const detail::HandleSlot& s = detail::g_handles.slots[id.slot];
     return s.generation == id.generation ? s.object : nullptr;
+}
+
+inline void Object::PrefetchSlot(ObjectId id) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (id.slot < detail::g_handles.count) __builtin_prefetch(&detail::g_handles.slots[id.slot]);
+#else
+    (void)id;
+#endif
 }
 
 namespace detail {
