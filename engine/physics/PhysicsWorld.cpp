@@ -199,7 +199,7 @@ void PhysicsImpl::RemoveBody(int i) {
     r.tracked = false;
     r.pending = false;
     ++r.generation;
-    writeOrderDirty = true;
+    NoteListing(i);
     pendingFreeBodies.push_back(i);
 }
 

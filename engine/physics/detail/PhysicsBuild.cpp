@@ -2,6 +2,7 @@
 // removed or changed since the last step is rebuilt here, at the start of the
 // step (or before a query), never in the middle of one.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 
@@ -201,7 +202,7 @@ void PhysicsImpl::RemoveBodyFromWorld(BodyRec& b) {
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
     b.floor = -1;
-    writeOrderDirty = true;
+    NoteListing(static_cast<int>(&b - bodies.data()));
 }
 
 void PhysicsImpl::RebuildBody(int i) {
@@ -240,7 +241,7 @@ void PhysicsImpl::RebuildBody(int i) {
     }
     const bool inWorld = !doll && (r.dynamic || !r.solids.empty() || jointToDynamic);
     r.tracked = inWorld || (hasTriggers && !doll);
-    writeOrderDirty = true;
+    NoteListing(i);
     if (!r.tracked && !doll) {
         // A resting ragdoll bone: nothing to simulate, nothing to follow.
         r.planar = false;
@@ -529,7 +530,26 @@ void PhysicsImpl::ResolveDirty() {
     ReleaseSlots(joints, pendingFreeJoints, freeJoints);
 }
 
-void PhysicsImpl::RebuildWriteOrder() {
+namespace {
+
+// The lists a body belongs to, from its record.
+bool ListedTracked(const BodyRec& b) { return b.rb && b.tracked; }
+bool ListedPlanar(const BodyRec& b) { return b.rb && b.inWorld && b.dynamic && b.planar; }
+bool ListedWrite(const BodyRec& b) { return b.rb && b.inWorld && b.dynamic; }
+bool ListedKinematic(const BodyRec& b) { return b.rb && b.inWorld && !b.dynamic && !b.solids.empty(); }
+
+}  // namespace
+
+void PhysicsImpl::NoteListing(int body) {
+    listingDirty = true;
+    const size_t i = static_cast<size_t>(body);
+    if (listingNoted.size() <= i) listingNoted.resize(std::max(bodies.size(), i + 1), 0);
+    if (listingNoted[i]) return;
+    listingNoted[i] = 1;
+    listingChanged.push_back(body);
+}
+
+void PhysicsImpl::RebuildListsFromScratch() {
     writeOrder.clear();
     kinematicSolids.clear();
     trackedBodies.clear();
@@ -538,23 +558,20 @@ void PhysicsImpl::RebuildWriteOrder() {
     int maxDepth = 0;
     bool ordered = true;  // depths already never decreasing
     for (size_t i = 0; i < bodies.size(); ++i) {
-#if defined(__GNUC__) || defined(__clang__)
         // Thousands of large records, most of them resting ragdoll bones.
         if (i + 8 < bodies.size()) {
-            __builtin_prefetch(&bodies[i + 8].rb);
-            __builtin_prefetch(&bodies[i + 8].depth);
+            Prefetch(&bodies[i + 8].rb);
+            Prefetch(&bodies[i + 8].depth);
         }
-#endif
         const BodyRec& b = bodies[i];
-        if (b.rb && b.tracked) trackedBodies.push_back(static_cast<int>(i));
-        if (!b.rb || !b.inWorld) continue;
-        if (b.dynamic && b.planar) planarBodies.push_back(static_cast<int>(i));
-        if (b.dynamic) {
+        if (ListedTracked(b)) trackedBodies.push_back(static_cast<int>(i));
+        if (ListedPlanar(b)) planarBodies.push_back(static_cast<int>(i));
+        if (ListedWrite(b)) {
             if (!writeDepths.empty() && b.depth < writeDepths.back()) ordered = false;
             writeOrder.push_back(static_cast<int>(i));
             writeDepths.push_back(b.depth);
             maxDepth = std::max(maxDepth, b.depth);
-        } else if (!b.solids.empty()) {
+        } else if (ListedKinematic(b)) {
             kinematicSolids.push_back(static_cast<int>(i));
         }
     }
@@ -568,8 +585,102 @@ void PhysicsImpl::RebuildWriteOrder() {
         for (size_t k = 0; k < writeOrder.size(); ++k)
             writeScratch[static_cast<size_t>(depthStarts[static_cast<size_t>(writeDepths[k])]++)] = writeOrder[k];
         writeOrder.swap(writeScratch);
+        for (size_t k = 0; k < writeOrder.size(); ++k) writeDepths[k] = bodies[static_cast<size_t>(writeOrder[k])].depth;
     }
-    writeOrderDirty = false;
+}
+
+// The lists are what a pass over every body would make (RebuildListsFromScratch):
+// after a few bodies changed (a battle's fallen and new fighters each step),
+// each list is merged with those bodies instead, its other entries kept.
+void PhysicsImpl::RebuildWriteOrder() {
+    bool full = listingFull || listingChanged.size() * 8 > bodies.size();
+    for (int b : listingChanged) full = full || static_cast<size_t>(b) >= bodies.size();
+    if (full) {
+        RebuildListsFromScratch();
+    } else {
+        if (listingNoted.size() < bodies.size()) listingNoted.resize(bodies.size(), 0);
+        std::sort(listingChanged.begin(), listingChanged.end());
+        // An ascending list without the noted bodies, with those of them that
+        // belong to it now merged in.
+        auto merge = [&](std::vector<int>& list, bool (*belongs)(const BodyRec&)) {
+            listingScratch.clear();
+            size_t c = 0;
+            for (int i : list) {
+                for (; c < listingChanged.size() && listingChanged[c] < i; ++c)
+                    if (belongs(bodies[static_cast<size_t>(listingChanged[c])])) listingScratch.push_back(listingChanged[c]);
+                if (!listingNoted[static_cast<size_t>(i)]) listingScratch.push_back(i);
+            }
+            for (; c < listingChanged.size(); ++c)
+                if (belongs(bodies[static_cast<size_t>(listingChanged[c])])) listingScratch.push_back(listingChanged[c]);
+            list.swap(listingScratch);
+        };
+        merge(trackedBodies, ListedTracked);
+        merge(planarBodies, ListedPlanar);
+        merge(kinematicSolids, ListedKinematic);
+        // The write order is by (depth, index); the noted bodies that belong
+        // in it, in that order, merged with the rest.
+        listingScratch.clear();
+        for (int b : listingChanged)
+            if (ListedWrite(bodies[static_cast<size_t>(b)])) listingScratch.push_back(b);
+        std::sort(listingScratch.begin(), listingScratch.end(), [&](int x, int y) {
+            const int dx = bodies[static_cast<size_t>(x)].depth, dy = bodies[static_cast<size_t>(y)].depth;
+            return dx != dy ? dx < dy : x < y;
+        });
+        writeScratch.clear();
+        depthStarts.clear();  // the merged depths
+        size_t c = 0;
+        auto takeNoted = [&] {
+            const int b = listingScratch[c++];
+            writeScratch.push_back(b);
+            depthStarts.push_back(bodies[static_cast<size_t>(b)].depth);
+        };
+        for (size_t k = 0; k < writeOrder.size(); ++k) {
+            const int i = writeOrder[k];
+            if (listingNoted[static_cast<size_t>(i)]) continue;
+            const int d = writeDepths[k];
+            while (c < listingScratch.size()) {
+                const int b = listingScratch[c];
+                const int db = bodies[static_cast<size_t>(b)].depth;
+                if (db > d || (db == d && b > i)) break;
+                takeNoted();
+            }
+            writeScratch.push_back(i);
+            depthStarts.push_back(d);
+        }
+        while (c < listingScratch.size()) takeNoted();
+        writeOrder.swap(writeScratch);
+        writeDepths.swap(depthStarts);
+    }
+    for (int b : listingChanged)
+        if (static_cast<size_t>(b) < listingNoted.size()) listingNoted[static_cast<size_t>(b)] = 0;
+    listingChanged.clear();
+    listingFull = false;
+    listingDirty = false;
+#ifndef NDEBUG
+    // The lists hold exactly the bodies that belong to them, in their order.
+    size_t tracked = 0, planar = 0, write = 0, kinematic = 0;
+    for (const BodyRec& b : bodies) {
+        tracked += ListedTracked(b);
+        planar += ListedPlanar(b);
+        write += ListedWrite(b);
+        kinematic += ListedKinematic(b);
+    }
+    assert(tracked == trackedBodies.size() && planar == planarBodies.size() && write == writeOrder.size() &&
+           kinematic == kinematicSolids.size() && writeDepths.size() == writeOrder.size());
+    auto ascending = [&](const std::vector<int>& list, bool (*belongs)(const BodyRec&)) {
+        for (size_t k = 0; k < list.size(); ++k)
+            assert(belongs(bodies[static_cast<size_t>(list[k])]) && (k == 0 || list[k - 1] < list[k]));
+    };
+    ascending(trackedBodies, ListedTracked);
+    ascending(planarBodies, ListedPlanar);
+    ascending(kinematicSolids, ListedKinematic);
+    for (size_t k = 0; k < writeOrder.size(); ++k) {
+        const BodyRec& b = bodies[static_cast<size_t>(writeOrder[k])];
+        assert(ListedWrite(b) && writeDepths[k] == b.depth);
+        assert(k == 0 || writeDepths[k - 1] < writeDepths[k] ||
+               (writeDepths[k - 1] == writeDepths[k] && writeOrder[k - 1] < writeOrder[k]));
+    }
+#endif
 }
 
 void PhysicsImpl::RebuildStaticList() {

@@ -196,7 +196,7 @@ bool PhysicsImpl::SolidLimits(const CrowdBody& c, float minX, float maxX, float 
 
 void PhysicsImpl::FindCrowdPairs() {
     crowdPairs.clear();
-    if (writeOrderDirty) RebuildWriteOrder();
+    if (listingDirty) RebuildWriteOrder();
     if (planarBodies.size() < 2) return;
     crowdGrid.clear();
     float maxR = 0, minX = 0, maxX = 0, minZ = 0, maxZ = 0;

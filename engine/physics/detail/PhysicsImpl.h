@@ -329,12 +329,22 @@ struct PhysicsImpl {
     std::vector<int> childColliders;   // colliders on a body, below the body's own object
     bool staticListDirty = true;
     std::vector<int> writeOrder;       // in-world dynamic bodies, parents before children
-    std::vector<int> writeDepths, writeScratch, depthStarts;  // RebuildWriteOrder's sort
+    std::vector<int> writeDepths;  // parallel to writeOrder: each body's depth
+    std::vector<int> writeScratch, depthStarts;  // RebuildWriteOrder's sort
     // Bodies whose pose is followed (BodyRec::tracked), ascending; made with
     // the write order. A battle's resting ragdoll bones, most of all bodies,
     // are not in it.
     std::vector<int> trackedBodies;
-    bool writeOrderDirty = true;
+    // The lists above need rebuilding (RebuildWriteOrder). Set through
+    // NoteListing, which names the body whose listing may have changed, so the
+    // rebuild can redo only those; listingFull asks for a rebuild from scratch.
+    bool listingDirty = true;
+    bool listingFull = true;
+    std::vector<int> listingChanged;    // bodies noted since the last rebuild
+    std::vector<uint8_t> listingNoted;  // per body: in listingChanged
+    std::vector<int> listingScratch;
+    void NoteListing(int body);
+    void RebuildListsFromScratch();
     uint64_t seenSettings = 0;
 
     // Trigger-test trees: four per layer (trigger or solid, on a body or static).

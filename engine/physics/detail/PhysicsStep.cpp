@@ -30,7 +30,7 @@ void PhysicsImpl::Step(float dt) {
     FollowTransforms();
     ResolveDirty();
     ApplyPending(dt);
-    if (writeOrderDirty) RebuildWriteOrder();
+    if (listingDirty) RebuildWriteOrder();
     for (int i : writeOrder) {
         BodyRec& r = bodies[static_cast<size_t>(i)];
         r.velocityBefore = r.body->getLinearVelocity();
@@ -51,7 +51,7 @@ void PhysicsImpl::Step(float dt) {
 }
 
 void PhysicsImpl::FollowTransforms() {
-    if (writeOrderDirty) RebuildWriteOrder();
+    if (listingDirty) RebuildWriteOrder();
     // Records take their object's layer when they are built or checked, so with
     // no layer changed anywhere since the last pass none differs.
     const bool layersChanged = GameObject::layerChanges() != seenLayerChanges;
@@ -161,7 +161,7 @@ void PhysicsImpl::ApplyPending(float dt) {
 }
 
 void PhysicsImpl::WriteBack() {
-    if (writeOrderDirty) RebuildWriteOrder();
+    if (listingDirty) RebuildWriteOrder();
     using namespace RigidbodyConstraints;
     // Parents first: writing a parent moves its children's transforms, and a
     // child body then overwrites its own with its own pose.

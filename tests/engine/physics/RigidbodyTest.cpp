@@ -125,20 +125,43 @@ TEST_F(Bodies, GameCodePlacingADynamicBodyTeleportsItAndKeepsItsVelocity) {
 }
 
 TEST_F(Bodies, ABodyBelowAnotherIsPlacedAfterItsParentWhicheverCameFirst) {
-    // Two falling balls, one the other's child, the child's body made first
-    // (so listed first): the parent's pose must be written before the child's,
-    // or the child's transform is carried by the parent's fall a second time.
-    for (const bool childFirst : {true, false}) {
-        SCOPED_TRACE(childFirst ? "child's body first" : "parent's body first");
+    // Two falling balls, one the other's child: the parent's pose must be
+    // written before the child's, or the child's transform is carried by the
+    // parent's fall a second time. The child's body is made first (so listed
+    // first), or after, or joins a world that has stepped, in the slot a
+    // removed body left (below the parent's).
+    for (const char* how : {"child's body first", "parent's body first", "child's body joins later"}) {
+        SCOPED_TRACE(how);
+        const std::string h = how;
         Engine fresh;
         GameObject* parent = Object("parent", Vec3(0, 10, 0));
         GameObject* child = Object("child", Vec3(3, 10, 0));
         child->transform().SetParent(&parent->transform(), true);
-        GameObject* first = childFirst ? child : parent;
-        GameObject* second = childFirst ? parent : child;
-        for (GameObject* go : {first, second}) {
-            Body(go, true);
+        auto make = [&](GameObject* go) {
+            Rigidbody* rb = Body(go, true);
             Sphere(go, 0.25f);
+            return rb;
+        };
+        if (h == "child's body first") {
+            make(child);
+            make(parent);
+        } else if (h == "parent's body first") {
+            make(parent);
+            make(child);
+        } else {
+            Rigidbody* gone = nullptr;
+            for (int i = 0; i < 20; ++i) {
+                GameObject* go = Object("resting", Vec3(static_cast<float>(i) * 2, -20, 0));
+                Rigidbody* rb = Body(go);
+                if (!gone) gone = rb;
+                Sphere(go, 0.25f);
+            }
+            Rigidbody* parentBody = make(parent);
+            fresh.RunFrame(0.02f);
+            DestroyImmediate(gone);
+            fresh.RunFrame(0.02f);
+            fresh.RunFrame(0.02f);
+            make(child)->SetVelocity(parentBody->velocity());  // falling alongside
         }
         for (int i = 0; i < 30; ++i) fresh.RunFrame(0.02f);
         const float parentY = parent->transform().position().y;
