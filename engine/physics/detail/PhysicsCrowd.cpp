@@ -448,7 +448,17 @@ void PhysicsImpl::SeparateCrowds() {
         const float dx = b.x - a.x, dz = b.z - a.z, reach = l.reach + kCrowdTouchSlop;
         if (dx * dx + dz * dz <= reach * reach) crowdTouching.push_back(l);
     }
-    for (const CrowdBody& c : crowd) {
+    // The bodies come in no order of memory: each is asked for ahead.
+    constexpr size_t kRecordsAhead = 16, kBodiesAhead = 8;
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        if (i + kRecordsAhead < crowd.size()) {
+            const BodyRec& ahead = bodies[static_cast<size_t>(crowd[i + kRecordsAhead].body)];
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(&ahead.moved);
+        }
+        if (i + kBodiesAhead < crowd.size())
+            PrefetchLines(bodies[static_cast<size_t>(crowd[i + kBodiesAhead].body)].body.get(), 4);
+        const CrowdBody& c = crowd[i];
         BodyRec& r = bodies[static_cast<size_t>(c.body)];
         btTransform& t = r.body->getWorldTransform();
         if (t.getOrigin().x() == c.x && t.getOrigin().z() == c.z) continue;
