@@ -95,6 +95,7 @@ void PhysicsImpl::ReleaseIdleMemory() {
     crowdStack.clear();
     nodeStack.clear();
     pairCache.ReleaseIdleMemory();
+    dolls.ReleaseIdleMemory();
 }
 
 }  // namespace ink

@@ -181,6 +181,19 @@ void RagdollSim::Reserve(size_t bones) {
     contacts_.reserve(bones * 8);
 }
 
+void RagdollSim::ReleaseIdleMemory() {
+    bones_.shrink_to_fit();
+    joints_.shrink_to_fit();
+    // The rest is made again at the next step.
+    for (auto* v : {&order_, &uf_}) std::vector<int>().swap(*v);
+    std::vector<float>().swap(islandSpeed_);
+    std::vector<Ends>().swap(ends_);
+    std::vector<Solid>().swap(solids_);
+    std::vector<Candidate>().swap(candidates_);
+    std::vector<Contact>().swap(contacts_);
+    dirty_ = true;
+}
+
 void RagdollSim::RemoveBone(PhysicsImpl& impl, int body) {
     BodyRec& r = impl.bodies[static_cast<size_t>(body)];
     const int slot = r.doll;

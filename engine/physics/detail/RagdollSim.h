@@ -59,6 +59,8 @@ public:
     void Step(PhysicsImpl& impl, float dt, int substeps);
 
     size_t BoneCount() const { return bones_.size(); }
+    // Gives back the room of a larger battle's falls (PhysicsImpl::ReleaseIdleMemory).
+    void ReleaseIdleMemory();
 
 private:
     // A bone's solids touch the world through sample points with a radius: a
