@@ -143,22 +143,18 @@ void PhysicsImpl::LookUpReceivers() {
             if (Object* o = Object::Resolve(memo(k).id)) Prefetch(o);
         for (size_t k = begin; k < end; ++k)
             if (Collider* c = LiveCollider(memo(k).id)) c->gameObject().PrefetchListeners();
-        for (size_t k = begin; k < end; ++k) {
+        // Where the component list holds the first stay listener, if any.
+        auto listenerSlot = [&](size_t k) -> const std::unique_ptr<Component>* {
             Collider* c = LiveCollider(memo(k).id);
-            if (!c) continue;
+            if (!c) return nullptr;
             GameObject& o = c->gameObject();
-            if (!o.listenerBitsCover()) continue;
-            if (const uint64_t bits = o.listeners(kHookTriggerStay))
-                Prefetch(&o.components()[static_cast<size_t>(std::countr_zero(bits))]);
-        }
-        for (size_t k = begin; k < end; ++k) {
-            Collider* c = LiveCollider(memo(k).id);
-            if (!c) continue;
-            GameObject& o = c->gameObject();
-            if (!o.listenerBitsCover()) continue;
-            if (const uint64_t bits = o.listeners(kHookTriggerStay))
-                Prefetch(o.components()[static_cast<size_t>(std::countr_zero(bits))].get());
-        }
+            const uint64_t bits = o.listenerBitsCover() ? o.listeners(kHookTriggerStay) : 0;
+            return bits ? &o.components()[static_cast<size_t>(std::countr_zero(bits))] : nullptr;
+        };
+        for (size_t k = begin; k < end; ++k)
+            if (const auto* slot = listenerSlot(k)) Prefetch(slot);
+        for (size_t k = begin; k < end; ++k)
+            if (const auto* slot = listenerSlot(k)) Prefetch(slot->get());
         for (size_t k = begin; k < end; ++k) Fill(memo(k), memo(k).id, changes);
     }
 }
