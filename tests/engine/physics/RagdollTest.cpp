@@ -235,9 +235,11 @@ TEST_F(Ragdolls, ARagdollSwitchedOnAgainStartsFromTheAnimatedPose) {
     EXPECT_NEAR(glm::length(neck->GetComponent<Rigidbody>()->velocity()), 0.2f, 0.2f) << "it starts at rest";
 }
 
-// Islands holding joints take the joint iteration count; the others keep the
-// world's. A flung ragdoll's joints stretch more with one iteration than with
-// twenty, while a box stack beside it lands the same either way.
+// Islands holding joints take the joint iteration count (the ragdoll
+// simulation's substeps, or Bullet's solver iterations for bodies jointed
+// without Ragdoll::SetActive); the others keep the world's. A flung figure's
+// joints stretch more with one iteration than with twenty, while a box stack
+// beside it lands the same either way.
 TEST_F(Ragdolls, JointIslandsTakeTheirOwnSolverIterations) {
     GameObject* floor = Object("floor", Vec3(0, -0.5f, 0));
     Box(floor, Vec3(40, 1, 40));
@@ -245,7 +247,7 @@ TEST_F(Ragdolls, JointIslandsTakeTheirOwnSolverIterations) {
         float stackTop;
         float stretch;  // the most a joint's two bones drew apart from their rest distance
     };
-    auto fling = [&](int jointIterations) {
+    auto fling = [&](int jointIterations, bool asRagdoll) {
         Physics::SetJointSolverIterations(jointIterations);
         GameObject* root = Character(Vec3(0, 0.5f, 0));
         std::vector<GameObject*> stack;
@@ -255,12 +257,21 @@ TEST_F(Ragdolls, JointIslandsTakeTheirOwnSolverIterations) {
             Box(stack.back(), Vec3(1, 1, 1));
         }
         Step(2);
-        Ragdoll::SetActive(*root, true);
+        if (asRagdoll) {
+            Ragdoll::SetActive(*root, true);
+        } else {
+            for (GameObject* bone : {hips, spine, neck}) {
+                bone->GetComponent<Collider>()->SetEnabled(true);
+                bone->GetComponent<Rigidbody>()->SetKinematic(false);
+            }
+        }
         Destroy(root->GetComponent<Rigidbody>());
         neck->GetComponent<Rigidbody>()->AddForce(Vec3(1, 1, 0) * 3000.0f, ForceMode::Force);
         Outcome out{0, 0};
         for (int i = 0; i < 60; ++i) {
             Step();
+            if (i == 0)  // the floor, the stack, the figure's own capsule (static now), and the bones in Bullet
+                EXPECT_EQ(physics().stats().bodiesInWorld, asRagdoll ? 6 : 9);
             for (auto [a, b] : {std::pair{hips, spine}, std::pair{spine, neck}})
                 out.stretch = std::max(out.stretch,
                                        std::abs(glm::length(b->transform().position() - a->transform().position()) - 0.35f));
@@ -271,12 +282,14 @@ TEST_F(Ragdolls, JointIslandsTakeTheirOwnSolverIterations) {
         Step();
         return out;
     };
-    const Outcome few = fling(1);
-    const Outcome many = fling(20);
-    EXPECT_GT(few.stretch, 1.5f * many.stretch) << few.stretch << " vs " << many.stretch;
-    // The stack settles within 0.1 mm of the same height whatever ran before it;
-    // one iteration for its island would leave it about 2 cm lower.
-    EXPECT_NEAR(few.stackTop, many.stackTop, 2e-3f) << "the stack's island keeps the world's count";
+    for (bool asRagdoll : {true, false}) {
+        const Outcome few = fling(1, asRagdoll);
+        const Outcome many = fling(20, asRagdoll);
+        EXPECT_GT(few.stretch, 1.5f * many.stretch) << few.stretch << " vs " << many.stretch << (asRagdoll ? " (ragdoll)" : " (Bullet)");
+        // The stack settles within 0.1 mm of the same height whatever ran before it;
+        // one iteration for its island would leave it about 2 cm lower.
+        EXPECT_NEAR(few.stackTop, many.stackTop, 2e-3f) << "the stack's island keeps the world's count";
+    }
     EXPECT_EQ(Physics::jointSolverIterations(), 20);
     Physics::SetJointSolverIterations(0);
     EXPECT_EQ(Physics::jointSolverIterations(), Physics::solverIterations()) << "unset, it follows the world's";
