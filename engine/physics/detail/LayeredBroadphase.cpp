@@ -58,21 +58,18 @@ void LayeredBroadphase::CountMoving(const btBroadphaseProxy* proxy, int delta) {
     const bool elsewhere = pairedElsewhere_ &&
                            (static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3() & pairedElsewhere_);
     const uint32_t bits = static_cast<uint32_t>(proxy->m_collisionFilterGroup);
-    for (int b = 0; b < 32; ++b) {
-        if (!(bits & (1u << b))) continue;
-        int& n = movingCount_[static_cast<size_t>(b)];
+    auto count = [delta](std::array<int, 32>& counts, uint32_t& groups, int b) {
+        int& n = counts[static_cast<size_t>(b)];
         n += delta;
         if (n > 0)
-            movingGroups_ |= 1u << b;
+            groups |= 1u << b;
         else
-            movingGroups_ &= ~(1u << b);
-        if (elsewhere) continue;
-        int& o = movingOtherCount_[static_cast<size_t>(b)];
-        o += delta;
-        if (o > 0)
-            movingOtherGroups_ |= 1u << b;
-        else
-            movingOtherGroups_ &= ~(1u << b);
+            groups &= ~(1u << b);
+    };
+    for (int b = 0; b < 32; ++b) {
+        if (!(bits & (1u << b))) continue;
+        count(movingCount_, movingGroups_, b);
+        if (!elsewhere) count(movingOtherCount_, movingOtherGroups_, b);
     }
 }
 
