@@ -9,6 +9,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/CountingSort.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 #include "engine/scene/GameObject.h"
 
@@ -578,12 +579,7 @@ void PhysicsImpl::RebuildListsFromScratch() {
     // By depth, then by index (the order they were listed in): a counting sort
     // on the depth keeps the listing's order within one depth.
     if (!ordered) {
-        depthStarts.assign(static_cast<size_t>(maxDepth) + 2, 0);
-        for (int d : writeDepths) ++depthStarts[static_cast<size_t>(d) + 1];
-        for (size_t d = 1; d < depthStarts.size(); ++d) depthStarts[d] += depthStarts[d - 1];
-        writeScratch.resize(writeOrder.size());
-        for (size_t k = 0; k < writeOrder.size(); ++k)
-            writeScratch[static_cast<size_t>(depthStarts[static_cast<size_t>(writeDepths[k])]++)] = writeOrder[k];
+        StableSortByKey(writeDepths, maxDepth + 1, writeOrder, depthStarts, writeScratch);
         writeOrder.swap(writeScratch);
         for (size_t k = 0; k < writeOrder.size(); ++k) writeDepths[k] = bodies[static_cast<size_t>(writeOrder[k])].depth;
     }

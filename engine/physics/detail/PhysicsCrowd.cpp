@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/CountingSort.h"
 #include "engine/physics/detail/PhysicsImpl.h"
 
 namespace ink {
@@ -372,12 +373,7 @@ void PhysicsImpl::SeparateCrowds() {
         crowdLinkWave[k] = w;
         waves = std::max(waves, w + 1);
     }
-    crowdWaveStart.assign(static_cast<size_t>(waves) + 1, 0);
-    for (int w : crowdLinkWave) ++crowdWaveStart[static_cast<size_t>(w) + 1];
-    for (size_t w = 1; w < crowdWaveStart.size(); ++w) crowdWaveStart[w] += crowdWaveStart[w - 1];
-    crowdPassLinks.resize(crowdLinks.size());
-    for (size_t k = 0; k < crowdLinks.size(); ++k)
-        crowdPassLinks[static_cast<size_t>(crowdWaveStart[static_cast<size_t>(crowdLinkWave[k])]++)] = crowdLinks[k];
+    StableSortByKey(crowdLinkWave, waves, crowdLinks, crowdWaveStart, crowdPassLinks);
     for (int pass = 0; pass < kCrowdPasses; ++pass) {
         for (const CrowdLink& l : crowdPassLinks) {
             CrowdMotion& a = crowdMotion[static_cast<size_t>(l.a)];
